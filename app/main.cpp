@@ -1,0 +1,3 @@
+#include "models/model.hpp"
+
+int main() { return 0; }

@@ -1,0 +1,72 @@
+// What every mineral model receives and returns.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "formula/normalise.hpp"
+#include "formula/oxides.hpp"
+
+namespace dovrel {
+
+inline constexpr double kGasConstant = 8.3143;  // J/(mol K)
+
+struct Conditions {
+  double pressure_kbar = 6;
+  double temperature_k = 823;
+  double rt = 823 * kGasConstant;  // J/mol
+
+  static Conditions at(double pressure_kbar, double temperature_k) {
+    return {pressure_kbar, temperature_k, temperature_k * kGasConstant};
+  }
+};
+
+// The console that the order-equation solver writes its pause lines to and may wait on.
+class Console {
+ public:
+  virtual ~Console() = default;
+  virtual void line(std::string_view text) = 0;
+  virtual void pause() = 0;  // waits for one input line where the console can give one
+};
+
+inline constexpr std::size_t kMaxEndMembers = 11;  // the report and the flags cover 11
+
+// One evaluation of a mineral model. The formula part (cats, totals, ferric ratio) is
+// inherited so that oxnorm, catnorm and ferric can fill it directly.
+struct ModelResult : Formula {
+  std::string model_text;   // one line describing the model
+  std::string ferric_text;  // how ferric iron was estimated
+  std::string warning;      // a warning or a parameter line; empty when the model sets none
+  double oxygens = 0;       // oxygen basis of the formula
+  int nsites = 1;           // site multiplicity: the logarithm floor and the activity sd rule
+  int nend = 0;             // end-members reported, in order
+  std::array<std::string_view, kMaxEndMembers> end_names{};
+  std::array<double, kMaxEndMembers> ln_a = filled(-20);  // ln of the ideal activities
+  std::array<double, kMaxEndMembers> gamma = filled(1);   // activity coefficients
+  bool needs_h2o = false;   // the equilith components line needs H2O
+  bool needs_co2 = false;   // ... and CO2
+
+ private:
+  static constexpr std::array<double, kMaxEndMembers> filled(double v) {
+    std::array<double, kMaxEndMembers> a{};
+    a.fill(v);
+    return a;
+  }
+};
+
+// A model may rewrite wt[Fe2O3] and wt[FeO] (its ferric estimate); all else is its result.
+using Model = ModelResult (*)(OxideVector& wt, const Conditions& conditions, Console& console);
+
+struct ModelSet {
+  std::string_view program;      // "dovrel62"
+  std::string_view caption;      // "Dovrel 62"
+  std::string_view title_line;   // first report line, empty where the program writes none
+  std::array<Model, kMineralCount> models;  // in mineral-code order; nullptr: not built
+};
+
+const ModelSet& set62_models();
+const ModelSet& set2_models();
+
+}  // namespace dovrel

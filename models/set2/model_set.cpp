@@ -1,0 +1,40 @@
+// Model set 2: the models of dovrel2, in mineral-code order.
+#include "models/set2/models.hpp"
+#include "models/shared/models.hpp"
+
+namespace dovrel {
+
+const ModelSet& set2_models() {
+  static const ModelSet set{
+      "dovrel2",
+      "Dovrel 2",
+      "",
+      {
+          nullptr,               // mu
+          nullptr,               // bi
+          nullptr,               // amph
+          nullptr,               // fsp
+          nullptr,               // ep
+          nullptr,               // g
+          nullptr,               // cpx
+          nullptr,               // opx
+          nullptr,               // chl
+          nullptr,               // ta
+          nullptr,               // scap
+          &shared::olivine,      // ol
+          nullptr,               // ctd
+          nullptr,               // cd
+          nullptr,               // st
+          nullptr,               // sp
+          nullptr,               // carb
+          nullptr,               // ilhem
+          nullptr,               // spr
+          nullptr,               // osm
+          nullptr,               // stp
+          nullptr,               // pmp
+          nullptr,               // pre
+      }};
+  return set;
+}
+
+}  // namespace dovrel

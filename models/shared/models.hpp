@@ -1,0 +1,10 @@
+// Mineral models that both model sets use unchanged.
+#pragma once
+
+#include "models/model.hpp"
+
+namespace dovrel::shared {
+
+ModelResult olivine(OxideVector& wt, const Conditions& conditions, Console& console);
+
+}  // namespace dovrel::shared
