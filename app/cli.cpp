@@ -1,0 +1,115 @@
+#include "app/cli.hpp"
+
+#include <charconv>
+#include <cmath>
+#include <iostream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "app/run.hpp"
+
+namespace dovrel {
+
+void TerminalConsole::line(std::string_view text) { std::cout << text << std::endl; }
+
+void TerminalConsole::pause() {
+  if (::isatty(STDIN_FILENO) == 0) return;
+  std::string ignored;
+  std::getline(std::cin, ignored);
+}
+
+std::optional<double> parse_number(std::string_view text) {
+  std::string plain(text);
+  for (char& c : plain)
+    if (c == ',') c = '.';
+  const char* first = plain.data();
+  const char* last = first + plain.size();
+  if (first != last && *first == '+') ++first;
+  double value = 0;
+  const auto [end, error] = std::from_chars(first, last, value, std::chars_format::fixed);
+  if (error != std::errc() || end != last || first == last || !std::isfinite(value))
+    return std::nullopt;
+  return value;
+}
+
+namespace {
+
+void print_usage(std::ostream& out, std::string_view program) {
+  out << "Usage: " << program << " [-P KBAR] [-T DEGC] FILE...\n"
+      << "Recalculates the mineral analyses of each FILE to structural formulas and end-member\n"
+      << "activities with their uncertainties, and writes beside it the sample report\n"
+      << "(BASE_o.txt), the summary table (BASE_tab.txt) and the equilith data file\n"
+      << "(BASE_eqd.txt), where BASE is FILE without its extension.\n\n"
+      << "  -P KBAR     pressure in kbar (default 6)\n"
+      << "  -T DEGC     temperature in degrees Celsius (default 550)\n"
+      << "  --help      show this help and exit\n"
+      << "  --version   show the version and exit\n\n"
+      << "Without FILE the program opens its window.\n\n"
+      << "Exit status: 0 when every file ran, 1 when a file could not be read or written or\n"
+      << "held a malformed number, 2 for bad usage.\n";
+}
+
+}  // namespace
+
+int run_command_line(const ModelSet& set, int argc, const char* const* argv, std::ostream& out,
+                     std::ostream& err, Console& console) {
+  const std::string_view program = set.program;
+  RunSettings settings;
+  std::vector<std::string> files;
+  auto usage_error = [&](const std::string& message) {
+    err << program << ": " << message << "\nTry '" << program << " --help'.\n";
+    return kExitUsage;
+  };
+
+  bool options_ended = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (options_ended || arg.empty() || arg[0] != '-' || arg == "-") {
+      files.emplace_back(arg);
+    } else if (arg == "--") {
+      options_ended = true;
+    } else if (arg == "--help" || arg == "-h") {
+      print_usage(out, program);
+      return kExitOk;
+    } else if (arg == "--version") {
+      out << program << " " << DOVREL_VERSION << '\n';
+      return kExitOk;
+    } else if (arg.substr(0, 2) == "-P" || arg.substr(0, 2) == "-T") {
+      const bool pressure = arg[1] == 'P';
+      std::string_view value = arg.substr(2);
+      if (value.empty()) {
+        if (i + 1 == argc) return usage_error(std::string(arg) + " needs a value");
+        value = argv[++i];
+      }
+      const auto number = parse_number(value);
+      const char* what = pressure ? "pressure (-P, kbar)" : "temperature (-T, degC)";
+      if (!number)
+        return usage_error(std::string("the ") + what + " must be a number, got \"" +
+                           std::string(value) + "\"");
+      (pressure ? settings.pressure_kbar : settings.temperature_c) = *number;
+    } else {
+      return usage_error("unknown option " + std::string(arg));
+    }
+  }
+  if (files.empty()) return usage_error("no analysis file given");
+
+  int status = kExitOk;
+  const Warn warn = [&](const std::string& message) {
+    err << program << ": warning: " << message << '\n';
+  };
+  for (const std::string& file : files) {
+    try {
+      const OutputPaths paths = run_file(set, settings, file, console, warn);
+      out << paths.report.string() << '\n'
+          << paths.table.string() << '\n'
+          << paths.equilith.string() << '\n';
+    } catch (const RunError& error) {
+      err << program << ": " << error.what() << '\n';
+      status = kExitFailed;
+    }
+  }
+  return status;
+}
+
+}  // namespace dovrel
