@@ -1,0 +1,145 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <sstream>
+
+#include "input/reader.hpp"
+
+namespace dovrel {
+namespace {
+
+using Fields = std::vector<std::string_view>;
+
+TEST(SplitFields, SeparatorsAreTabsBlanksAndCommas) {
+  EXPECT_EQ(split_fields("SiO2, TiO2,Al2O3\tCr2O3"), (Fields{"SiO2", "TiO2", "Al2O3", "Cr2O3"}));
+  EXPECT_EQ(split_fields(",,  g ,sample1,,"), (Fields{"g", "sample1"}));
+  EXPECT_EQ(split_fields("   \t  "), Fields{});
+  EXPECT_EQ(split_fields("single"), Fields{"single"});
+}
+
+TEST(SplitFields, KeepsAtMost25Fields) {
+  std::string line;
+  for (int i = 1; i <= 30; ++i) line += std::to_string(i) + " ";
+  const Fields fields = split_fields(line);
+  ASSERT_EQ(fields.size(), 25u);
+  EXPECT_EQ(fields.back(), "25");
+}
+
+TEST(Getreal, ReadsTheNumberGrammar) {
+  struct Case {
+    std::string_view field;
+    double value;
+    bool malformed;
+  };
+  const Case cases[] = {
+      {"0.05", 0.05, false}, {"-0.25", -0.25, false}, {"12.", 12, false},
+      {".75", 0.75, false},  {"1.2.3", 12.3, false},  {"1-2", 1, false},
+      {"-", 0, false},       {"40", 40, false},       {"1e-3", 1, true},
+      {"+5", 0, true},       {"5%", 5, true},         {"n.d.", 0, true},
+  };
+  for (const Case& c : cases) {
+    const ParsedReal r = getreal(c.field);
+    EXPECT_DOUBLE_EQ(r.value, c.value) << c.field;
+    EXPECT_EQ(r.malformed, c.malformed) << c.field;
+  }
+}
+
+TEST(LineReader, EndsLinesAtLfCrAndCrLf) {
+  std::istringstream in("a\nb\r\nc\rd");
+  LineReader lines(in);
+  std::vector<std::string> got;
+  while (auto line = lines.next()) got.push_back(*line);
+  EXPECT_EQ(got, (std::vector<std::string>{"a", "b", "c", "d"}));
+  EXPECT_EQ(lines.line_number(), 4u);
+}
+
+struct ReadResult {
+  std::vector<SampleRecord> samples;
+  std::vector<std::string> warnings;
+};
+
+ReadResult read_all(const std::string& text) {
+  std::istringstream in(text);
+  ReadResult result;
+  AnalysisReader reader(in, [&](const std::string& w) { result.warnings.push_back(w); });
+  while (auto sample = reader.next()) result.samples.push_back(*sample);
+  return result;
+}
+
+TEST(AnalysisReader, MapsHeaderColumnsToOxides) {
+  const ReadResult r = read_all(
+      "MgO FeO LOI SiO2 Total\n"
+      "ol S1\n"
+      "49.3 9.5 1.0 40.8 100.6\n"
+      "*\n");
+  ASSERT_EQ(r.samples.size(), 1u);
+  const SampleRecord& s = r.samples[0];
+  EXPECT_EQ(s.code, "ol");
+  EXPECT_EQ(s.name, "S1");
+  EXPECT_EQ(s.line, 2u);
+  OxideVector expected{};
+  expected[MgO] = 49.3;
+  expected[FeO] = 9.5;
+  expected[SiO2] = 40.8;
+  EXPECT_EQ(s.wt, expected);
+}
+
+TEST(AnalysisReader, OnlyTheFirstElevenHeaderFieldsCount) {
+  const ReadResult r = read_all(
+      "a b c d e f g h i j k SiO2\n"
+      "ol S1\n"
+      "1 2 3 4 5 6 7 8 9 10 11 12\n");
+  ASSERT_EQ(r.samples.size(), 1u);
+  EXPECT_EQ(r.samples[0].wt, OxideVector{});
+}
+
+TEST(AnalysisReader, NegativesAndMissingValuesAreZero) {
+  const ReadResult r = read_all(
+      "SiO2 TiO2 Al2O3 Cr2O3 Fe2O3 FeO MnO MgO CaO Na2O K2O\n"
+      "g\n"
+      "37.8 -0.02 21.3 -0\n"
+      "*\n");
+  ASSERT_EQ(r.samples.size(), 1u);
+  const SampleRecord& s = r.samples[0];
+  EXPECT_EQ(s.name, "g untitled");
+  EXPECT_EQ(s.wt[TiO2], 0);
+  EXPECT_FALSE(std::signbit(s.wt[Cr2O3]));  // "-0" must not print as -0.00
+  EXPECT_EQ(s.wt[Al2O3], 21.3);
+  EXPECT_EQ(s.wt[K2O], 0);
+}
+
+TEST(AnalysisReader, SkipsBlankLinesAndStopsAtTheEndMark) {
+  const ReadResult r = read_all(
+      "\r\nSiO2 MgO\r\n\r\nol A\r\n\r\n40 50\r\nol B\r\n41 51\r\n*\r\nol C\r\nx y\r\n");
+  ASSERT_EQ(r.samples.size(), 2u);
+  EXPECT_EQ(r.samples[1].name, "B");
+  EXPECT_EQ(r.samples[1].wt[MgO], 51);
+  EXPECT_TRUE(r.warnings.empty());
+}
+
+TEST(AnalysisReader, EndOfFileEndsTheRunAndDropsAnIncompleteSample) {
+  const ReadResult complete = read_all("SiO2 MgO\nol A\n40 50\n");
+  EXPECT_EQ(complete.samples.size(), 1u);
+  EXPECT_TRUE(complete.warnings.empty());
+
+  const ReadResult incomplete = read_all("SiO2 MgO\nol A\n40 50\nol B\n\n");
+  EXPECT_EQ(incomplete.samples.size(), 1u);
+  ASSERT_EQ(incomplete.warnings.size(), 1u);
+  EXPECT_NE(incomplete.warnings[0].find("line 4"), std::string::npos);
+}
+
+TEST(AnalysisReader, MalformedNumberNamesTheLastBadFieldAndItsLine) {
+  std::istringstream in("SiO2 MgO\nol A\n40 50\nol B\n4x 50 n.d.\n*\n");
+  AnalysisReader reader(in, [](const std::string&) {});
+  EXPECT_TRUE(reader.next());
+  try {
+    reader.next();
+    FAIL() << "no error for a malformed number";
+  } catch (const MalformedNumber& e) {
+    EXPECT_STREQ(e.what(), "error exit from readreals : real number expected, got n.d.");
+    EXPECT_EQ(e.line(), 5u);
+  }
+}
+
+}  // namespace
+}  // namespace dovrel
