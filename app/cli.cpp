@@ -45,7 +45,7 @@ void print_usage(std::ostream& out, std::string_view program) {
       << "  -T DEGC     temperature in degrees Celsius (default 550)\n"
       << "  --help      show this help and exit\n"
       << "  --version   show the version and exit\n\n"
-      << "Without FILE the program opens its window.\n\n"
+      << "Without any argument the program opens its window (this needs a display).\n\n"
       << "Exit status: 0 when every file ran, 1 when a file could not be read or written or\n"
       << "held a malformed number, 2 for bad usage.\n";
 }
