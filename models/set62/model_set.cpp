@@ -30,9 +30,9 @@ const ModelSet& set62_models() {
           nullptr,               // ilhem
           nullptr,               // spr
           nullptr,               // osm
-          nullptr,               // stp
-          nullptr,               // pmp
-          nullptr,               // pre
+          &shared::stilpnomelane, // stp
+          &shared::pumpellyite,   // pmp
+          &shared::prehnite,      // pre
       }};
   return set;
 }

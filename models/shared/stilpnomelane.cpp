@@ -1,0 +1,50 @@
+// Stilpnomelane: Mg and Fe2 on five equivalent positions, one regular-solution W per position.
+#include <cmath>
+
+#include "formula/sites.hpp"
+#include "models/shared/models.hpp"
+
+namespace dovrel::shared {
+
+namespace {
+constexpr std::string_view kModelText = "5-site Fe-Mg mixing with reg solution W = 4 kJ per site";
+constexpr std::string_view kFerricText =
+    "Ferric from: cation sum (less K,Na,Ca) = 15 for 24.25 oxygens. Max Ratio = 0.75";
+constexpr double kOxygens = 24.25;
+constexpr double kCationSum = 15;  // cations without K, Na and Ca
+constexpr double kMaxFerricRatio = 0.75;
+constexpr double kPositions = 5;   // Fe-Mg mixing positions
+constexpr int kNsites = 6;         // logarithm floor: one more than the mixing positions
+constexpr double kW = 4000;        // J per position, Mg-Fe2
+enum { mstp, fstp };
+}  // namespace
+
+ModelResult stilpnomelane(OxideVector& wt, const Conditions& conditions, Console& /*console*/) {
+  ModelResult r;
+  r.model_text = kModelText;
+  r.ferric_text = kFerricText;
+  r.oxygens = kOxygens;
+  r.nend = 2;
+  r.nsites = kNsites;
+  r.end_names[mstp] = "mstp";
+  r.end_names[fstp] = "fstp";
+  oxnorm(wt, kOxygens, r);
+
+  // The interlayer cations K, Na and Ca stay out of the sum the estimate aims at.
+  const double sum = r.cation_total - r.cats[Na] - r.cats[Ca] - r.cats[K];
+  if (sum > kCationSum && wt[Fe2O3] == 0 && wt[FeO] > 0)
+    ferric(wt, r, sum, kCationSum, kOxygens, kMaxFerricRatio);
+  r.gamma[mstp] = r.gamma[fstp] = 1;
+
+  // Amounts per formula unit over five positions, not fractions of Fe2 + Mg.
+  const double mg = r.cats[Mg] / kPositions;
+  const double fe = r.cats[Fe2] / kPositions;
+  const double xfe = share(r.cats[Fe2], r.cats[Mg]);
+  r.ln_a[mstp] = safeln(kNsites, std::pow(mg, kPositions));
+  r.ln_a[fstp] = safeln(kNsites, std::pow(fe, kPositions));
+  r.gamma[mstp] = std::exp(kPositions * kW * xfe * xfe / conditions.rt);
+  r.gamma[fstp] = std::exp(kPositions * kW * (1 - xfe) * (1 - xfe) / conditions.rt);
+  return r;
+}
+
+}  // namespace dovrel::shared
