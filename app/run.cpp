@@ -97,6 +97,9 @@ class PendingOutput {
   explicit PendingOutput(fs::path final_path)
       : final_(std::move(final_path)),
         temporary_(final_.string() + ".tmp" + std::to_string(::getpid())) {
+    std::error_code ignored;
+    if (fs::is_directory(final_, ignored))
+      throw RunError("cannot write " + final_.string() + ": it is a directory");
     stream_.open(temporary_, std::ios::binary | std::ios::trunc);
     if (!stream_) throw RunError("cannot write " + final_.string() + ": " + reason());
   }

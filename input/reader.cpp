@@ -62,6 +62,10 @@ std::optional<std::string> LineReader::next() {
     c = in_.get();
   }
   if (c == '\r' && in_.peek() == '\n') in_.get();
+  // A byte-order mark that an editor put before the header is no part of its first field.
+  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+  if (line_number_ == 0 && line.starts_with(kByteOrderMark))
+    line.erase(0, kByteOrderMark.size());
   ++line_number_;
   return line;
 }

@@ -32,7 +32,8 @@ struct ParsedReal {
 // 12.3); a lone "-" is 0. The value is computed also when the field is malformed.
 ParsedReal getreal(std::string_view field);
 
-// Reads lines ended by LF, CR or CR LF, counting them from 1.
+// Reads lines ended by LF, CR or CR LF, counting them from 1. A UTF-8 byte-order mark at the
+// start of the input is dropped.
 class LineReader {
  public:
   explicit LineReader(std::istream& in) : in_(in) {}
