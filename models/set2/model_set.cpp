@@ -10,11 +10,11 @@ const ModelSet& set2_models() {
       "Dovrel 2",
       "",
       {
-          nullptr,               // mu
-          nullptr,               // bi
+          &set2::muscovite,      // mu
+          &set2::biotite,        // bi
           nullptr,               // amph
           nullptr,               // fsp
-          nullptr,               // ep
+          &shared::epidote,      // ep
           nullptr,               // g
           nullptr,               // cpx
           nullptr,               // opx

@@ -10,11 +10,11 @@ const ModelSet& set62_models() {
       "Dovrel 62",
       "Output from program dovrel62.",
       {
-          nullptr,               // mu
-          nullptr,               // bi
+          &set62::muscovite,     // mu
+          &set62::biotite,       // bi
           nullptr,               // amph
           nullptr,               // fsp
-          nullptr,               // ep
+          &shared::epidote,      // ep
           nullptr,               // g
           nullptr,               // cpx
           nullptr,               // opx

@@ -6,6 +6,7 @@
 namespace dovrel::shared {
 
 ModelResult olivine(OxideVector& wt, const Conditions& conditions, Console& console);
+ModelResult epidote(OxideVector& wt, const Conditions& conditions, Console& console);
 ModelResult stilpnomelane(OxideVector& wt, const Conditions& conditions, Console& console);
 ModelResult pumpellyite(OxideVector& wt, const Conditions& conditions, Console& console);
 ModelResult prehnite(OxideVector& wt, const Conditions& conditions, Console& console);

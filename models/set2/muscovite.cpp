@@ -1,0 +1,61 @@
+// Muscovite: K, Na, Ca on A; M1 vacancy; Al, Mg, Fe2 on M2A; Al on M2B; Si, Al on T1. Van Laar
+// formalism over eight positions, Ca and the A-site vacancy among them.
+#include <cmath>
+
+#include "formula/sites.hpp"
+#include "models/set2/models.hpp"
+#include "models/shared/mica.hpp"
+
+namespace dovrel::set2 {
+
+namespace {
+constexpr std::string_view kModelText = "Nonideal mu-cel-fcel-pa (Brekka & Marrick 2002)";
+
+// Reported end-members first, then the calcium, vacancy, ferric and titanium positions.
+enum { mu, cel, fcel, pa, cal, vac, fer, tit, kPositions };
+constexpr std::array<double, kPositions> kAlpha{0.63, 0.63, 0.63, 0.37, 0.37, 0.5, 0.63, 0.63};
+
+// W in kJ at P (kbar) and T (K).
+InteractionMatrix<kPositions> interactions_kj(double p, double t) {
+  const double mu_pa = 10.12 + 0.0034 * t + 0.353 * p;
+  const double mu_vac = 20 + 0.2 * p;
+  const double cel_vac = 25 + 0.2 * p;
+  return {{
+      // mu  cel      fcel     pa     cal   vac            fer  tit
+      {0, 0.2 * p, 0.2 * p, mu_pa, 30, mu_vac, 0, 0},          // mu
+      {0, 0, 0, 52, 30, cel_vac, 0, 0},                        // cel
+      {0, 0, 0, 52, 30, cel_vac, 0, 0},                        // fcel
+      {0, 0, 0, 0, 14.5, 20 + 0.2 * p, 0, 0},                  // pa
+      {0, 0, 0, 0, 0, 30 + 0.2 * p, 20, 20},                   // cal
+      {0, 0, 0, 0, 0, 0, 0, 0},                                // vac
+      {0, 0, 0, 0, 0, 0, 0, 0},                                // fer
+      {0, 0, 0, 0, 0, 0, 0, 0},                                // tit
+  }};
+}
+}  // namespace
+
+ModelResult muscovite(OxideVector& wt, const Conditions& conditions, Console& /*console*/) {
+  ModelResult r;
+  r.model_text = kModelText;
+  r.nend = 4;
+  InteractionMatrix<kPositions> w = interactions_kj(conditions.pressure_kbar,
+                                                    conditions.temperature_k);
+  shared::muscovite_formula(wt, r);
+  const OxideVector& c = r.cats;
+
+  // Without Cr and Mn, and not clipped: a sum below 6 leaves M1 more than empty.
+  const double o = c[Si] + c[Ti] + c[Al] + c[Fe2] + c[Fe3] + c[Mg] - 6;
+  const shared::MuscoviteSites x = shared::muscovite_sites(c, o, false);
+  std::array<double, kPositions> p =
+      shared::muscovite_proportions<kPositions>(x, c, fer, tit);
+  p[cal] = c[Ca];
+  p[vac] = x.v;
+
+  shared::muscovite_ln_a(x, r);
+  w = shared::in_joules(w);
+  for (int k : {mu, cel, fcel, pa})
+    r.gamma[k] = std::exp(asfgamma(k, w, kAlpha, p) / conditions.rt);
+  return r;
+}
+
+}  // namespace dovrel::set2

@@ -1,0 +1,89 @@
+// Epidote: Ca on A, Al and Fe3 on M1 and M3, with the Fe3 distribution between M1 and M3
+// solved from the order equation at the run temperature.
+#include <cmath>
+
+#include "formula/sites.hpp"
+#include "models/order_solver.hpp"
+#include "models/shared/models.hpp"
+
+namespace dovrel::shared {
+
+namespace {
+constexpr std::string_view kModelText =
+    "Symmetric Formalism  (QVR 1998).  cz = Al3, ep = Al2Fe, fep = AlFe2 epidote. ";
+constexpr std::string_view kFerricText =
+    "Ferric from:  Fe(3) + Al + Cr + Ti = 3 for 12.5 oxygens. Max Ratio = 0.99";
+// The parameter line names older values than the ones computed with below.
+constexpr std::string_view kParameterText =
+    "SF Model parameters: Wcf = 15.4, Wce = 0.0, Wef = 3.0 kJ.  delta H = -26.1 kJ";
+constexpr double kOxygens = 12.5;
+constexpr double kMaxFerricRatio = 0.99;
+constexpr double kTrivalentSum = 3;  // Fe3 + Al + Cr + Ti on M1, M2, M3
+
+enum { cz, ep, fep, kPositions };
+constexpr double kWce = 1000;  // J
+constexpr double kWcf = 3000;
+constexpr double kWef = 1000;
+constexpr InteractionMatrix<kPositions> kW{{
+    //  cz   ep    fep
+    {0, kWce, kWcf},  // cz
+    {0, 0, kWef},     // ep
+    {0, 0, 0},        // fep
+}};
+constexpr std::array<double, kPositions> kAlpha{1, 1, 1};
+constexpr double kOrderingEnthalpy = -25000;  // J
+constexpr double kM1 = 1;                     // multiplicities of M1 and M3
+constexpr double kM3 = 1;
+// Bisection bracket offset and tolerance of the order parameter.
+constexpr double kQTolerance = 0.000001;
+}  // namespace
+
+ModelResult epidote(OxideVector& wt, const Conditions& conditions, Console& console) {
+  ModelResult r;
+  r.oxygens = kOxygens;
+  r.nend = 2;
+  r.nsites = 2;
+  r.needs_h2o = true;
+  r.end_names[cz] = "cz";
+  r.end_names[ep] = "ep";
+  r.end_names[fep] = "fep";
+  r.model_text = kModelText;
+  r.ferric_text = kFerricText;
+  r.warning = kParameterText;
+  oxnorm(wt, kOxygens, r);
+
+  // Fe3 by Fe3 + Al + Cr + Ti = 3: the cations outside M1-M3 on twice the oxygen basis. Only
+  // when Al + Cr + Ti leave room for Fe3: beyond 3 the estimate would make Fe3 negative.
+  const double total = 2 * kOxygens - r.cats[Al] - r.cats[Cr] - r.cats[Ti];
+  const double target = 2 * kOxygens - kTrivalentSum;
+  if (wt[Fe2O3] == 0 && wt[FeO] > 0 && total > target)
+    ferric(wt, r, total, target, kOxygens, kMaxFerricRatio);
+
+  OxideVector c = r.cats;
+  const double ca_a = fillsite(c[Ca], 2, 1);
+  const double s = c[Fe3] / 2;
+
+  double q = 0;
+  if (s >= 0.01 && s <= 0.99) {
+    const double x2 = kM1 / (kM1 + kM3) > s ? kM3 * s - kQTolerance
+                                            : (1 - s) * kM1 - kQTolerance;
+    const OrderTerms terms{kM1, kM3, conditions.temperature_k, kOrderingEnthalpy, 0, 0, 0,
+                           kWef, kWcf, kWce, 0, s};
+    q = RTBIS(terms, kQTolerance, x2, kQTolerance, console);
+    if (q < 0) q = 0;
+  }
+  const double fe_m1 = s - q;
+  const double fe_m3 = s + q;
+  const double al_m1 = 1 - s + q;
+  const double al_m3 = 1 - s - q;
+  const double ca2 = ca_a * ca_a;
+  r.ln_a[cz] = safeln(2, ca2 * al_m1 * al_m3);
+  r.ln_a[ep] = safeln(2, ca2 * al_m1 * fe_m3);
+  r.ln_a[fep] = safeln(2, ca2 * fe_m1 * fe_m3);
+
+  const std::array<double, kPositions> p{1 - s - q, fe_m3 - fe_m1, fe_m1};
+  for (int k : {cz, ep, fep}) r.gamma[k] = std::exp(asfgamma(k, kW, kAlpha, p) / conditions.rt);
+  return r;
+}
+
+}  // namespace dovrel::shared

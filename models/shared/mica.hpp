@@ -1,0 +1,81 @@
+// Steps that the muscovite and biotite models of both sets share.
+#pragma once
+
+#include "formula/sites.hpp"
+#include "models/model.hpp"
+
+namespace dovrel::shared {
+
+// Ferric estimate of the micas on 11 oxygens: when the tetrahedral plus octahedral cation sum
+// (all but Na, Ca, K) exceeds `target`, the analysis gives no Fe2O3 and some FeO.
+void mica_ferric(OxideVector& wt, ModelResult& r, double target, double max_ratio);
+
+// Muscovite site fractions and the proportions of mu, cel, fcel and pa, from the cations and
+// the excess octahedral occupancy o (which the two sets reckon differently).
+struct MuscoviteSites {
+  double xfe;     // Fe2/(Fe2 + Mg)
+  double a;       // Al per T1 position
+  double v;       // A-site vacancy
+  double o;       // octahedral occupancy beyond 6 cations
+  double k_a, na_a, ca_a;
+  double v_m1;
+  double al_m2a, mg_m2a, fe_m2a;
+  double al_m2b;
+  double al_t1, si_t1;
+  double p_mu, p_cel, p_fcel, p_pa;
+};
+
+// The muscovite formula on 11 oxygens with its ferric estimate; sets the texts and counts
+// that both sets share.
+void muscovite_formula(OxideVector& wt, ModelResult& r);
+
+// `cap_al_m2a`: Al on M2A at most 1.
+MuscoviteSites muscovite_sites(const OxideVector& cats, double o, bool cap_al_m2a);
+
+// Names and ln a of mu, cel, fcel and pa, the first four end-members of both sets.
+void muscovite_ln_a(const MuscoviteSites& x, ModelResult& r);
+
+// Proportions of the formalism: mu, cel, fcel, pa in the first four positions, Fe3 and Ti in
+// the positions `ferric` and `titanium`, the rest 0.
+template <std::size_t N>
+std::array<double, N> muscovite_proportions(const MuscoviteSites& x, const OxideVector& cats,
+                                            std::size_t ferric, std::size_t titanium) {
+  std::array<double, N> p{};
+  p[0] = x.p_mu;
+  p[1] = x.p_cel;
+  p[2] = x.p_fcel;
+  p[3] = x.p_pa;
+  p[ferric] = cats[Fe3];
+  p[titanium] = cats[Ti];
+  return p;
+}
+
+// An interaction table given in kJ, in J.
+template <std::size_t N>
+InteractionMatrix<N> in_joules(InteractionMatrix<N> w) {
+  for (auto& row : w)
+    for (double& e : row) e *= 1000;
+  return w;
+}
+
+// The biotite formula on 11 oxygens with its ferric estimate and two Si on the fixed
+// tetrahedral site; sets the texts and counts that both sets share (not the warning line).
+struct BiotiteFormula {
+  OxideVector c;  // the cations left after the tetrahedral filling
+  double si_t1;   // Si placed per T1 position
+  double al_t1;   // Al placed per T1 position
+  double al;      // octahedral Al
+};
+BiotiteFormula biotite_formula(OxideVector& wt, ModelResult& r);
+
+struct BiotiteSites {
+  double k;
+  double si_t1, al_t1;
+  double al_m1, mg_m1, fe_m1;
+  double mg_m2, fe_m2;
+};
+
+// Names and ln a of phl, ann and east, the end-members both sets report.
+void biotite_ln_a(const BiotiteSites& x, ModelResult& r);
+
+}  // namespace dovrel::shared
