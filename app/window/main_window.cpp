@@ -1,5 +1,6 @@
 #include "app/window/main_window.hpp"
 
+#include <algorithm>
 #include <exception>
 #include <filesystem>
 #include <iostream>
@@ -124,6 +125,8 @@ MainWindow::MainWindow(const ModelSet& set, const WindowLook& look, QWidget* par
   QLabel* title = label(bevel, "Label1", qstring(set.caption), 232, 8, 72, 33);
   title->setFont(font_of(QStringLiteral("FreeSans"), look.title_pixels));
   set_colour(title, QPalette::WindowText, kMaroon);
+  // 72 pixels hold neither name at these heights: widen rather than cut the program's name.
+  title->resize(std::max(title->width(), title->sizeHint().width()), title->height());
   label(bevel, "Label2", QStringLiteral("Activity-composition program for minerals."), 128, 35,
         336, 14)
       ->setFont(font_of(QStringLiteral("Trebuchet MS"), kSubtitlePixels));

@@ -233,6 +233,22 @@ class MainWindowTest : public QObject {
     QCOMPARE(contents(path("fo90_o.txt")), report);
   }
 
+  // A sample name typed in Latin-1 comes back byte for byte.
+  void save_as_keeps_a_latin1_report() {
+    QByteArray analysis(kAnalysis);
+    analysis.replace("Fo90", "Fo90\xE9");
+    QVERIFY(write(path("fo90.txt"), analysis));
+    Driven driven(2);
+    driven.input = path("fo90.txt");
+    driven.press("Run");
+    const QByteArray report = contents(path("fo90_o.txt"));
+    QVERIFY(report.contains("Fo90\xE9"));
+    QVERIFY(driven.memo().contains(QString::fromLatin1("Fo90\xE9")));
+    driven.save_path = path("copy.txt");
+    driven.press("SaveAs");
+    QCOMPARE(contents(path("copy.txt")), report);
+  }
+
   void cancel_does_nothing() {
     Driven driven(62);
     driven.press("Run");
@@ -276,6 +292,8 @@ class MainWindowTest : public QObject {
     QCOMPARE(title->font().family(), QString("FreeSans"));
     QCOMPARE(title->font().pixelSize(), title_pixels);
     QCOMPARE(title->palette().color(QPalette::WindowText), QColor(0x80, 0, 0));
+    QCOMPARE(title->pos(), QPoint(232, 8));
+    QVERIFY(title->width() >= title->fontMetrics().horizontalAdvance(caption));  // not cut
     QCOMPARE(driven.control<QLabel>("Label2")->text(),
              QString("Activity-composition program for minerals."));
     QCOMPARE(driven.control<QLabel>("Label4")->text(), QString("P kb"));
