@@ -12,8 +12,8 @@ const ModelSet& set2_models() {
       {
           &set2::muscovite,      // mu
           &set2::biotite,        // bi
-          nullptr,               // amph
-          nullptr,               // fsp
+          &set2::amphibole,      // amph
+          &set2::feldspar,       // fsp
           &shared::epidote,      // ep
           nullptr,               // g
           nullptr,               // cpx

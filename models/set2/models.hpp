@@ -8,5 +8,7 @@ namespace dovrel::set2 {
 // One declaration per model of this set, added as each model is built.
 ModelResult muscovite(OxideVector& wt, const Conditions& conditions, Console& console);
 ModelResult biotite(OxideVector& wt, const Conditions& conditions, Console& console);
+ModelResult amphibole(OxideVector& wt, const Conditions& conditions, Console& console);
+ModelResult feldspar(OxideVector& wt, const Conditions& conditions, Console& console);
 
 }  // namespace dovrel::set2

@@ -12,8 +12,8 @@ const ModelSet& set62_models() {
       {
           &set62::muscovite,     // mu
           &set62::biotite,       // bi
-          nullptr,               // amph
-          nullptr,               // fsp
+          &set62::amphibole,     // amph
+          &set62::feldspar,      // fsp
           &shared::epidote,      // ep
           nullptr,               // g
           nullptr,               // cpx

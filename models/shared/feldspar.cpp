@@ -1,0 +1,23 @@
+// Formula and site fractions common to the feldspar models of both sets.
+#include "models/shared/feldspar.hpp"
+
+namespace dovrel::shared {
+
+namespace {
+constexpr std::string_view kFerricText = "Ferric from:  all ferric";
+constexpr double kOxygens = 8;
+}  // namespace
+
+FeldsparSite feldspar_site(const OxideVector& wt, ModelResult& r) {
+  r.ferric_text = kFerricText;
+  r.oxygens = kOxygens;
+  r.nsites = 1;
+  oxnorm(wt, kOxygens, r);
+  const OxideVector& c = r.cats;
+  const double sum = c[Ca] + c[Na] + c[K];
+  return {c[Ca] / sum, c[Na] / sum, c[K] / sum};
+}
+
+double plagioclase_transition(double x_an) { return 2632 * (x_an - 0.12); }
+
+}  // namespace dovrel::shared
