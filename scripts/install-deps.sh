@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# Installs what the build and the tests need on Debian 12.
+# Installs what the build and the tests need on Debian 12, and any further packages named.
 set -euo pipefail
 packages=(
   build-essential cmake
   libfmt-dev libgtest-dev libgmock-dev
   qt6-base-dev fonts-freefont-ttf
+  "$@"
 )
 missing=()
 for p in "${packages[@]}"; do
