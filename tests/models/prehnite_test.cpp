@@ -4,32 +4,33 @@
 
 #include "models/dispatcher.hpp"
 #include "models/shared/models.hpp"
+#include "support/formula_analysis.hpp"
 #include "support/recording_console.hpp"
 
 namespace dovrel {
 namespace {
 
+using testing::analysis_of;
 using testing::RecordingConsole;
 
 const Conditions kAt550 = Conditions::at(6, 823);
 
-// An analysis in weight percents from a formula written as Ca, Si, Al, Ti, Fe3, Fe2 per
-// formula unit: the oxides are the formula's moles times their molecular weights.
+// An analysis from a formula written as Ca, Si, Al, Ti, Fe3, Fe2 per formula unit.
 OxideVector prehnite_analysis(double ca, double si, double al, double ti, double fe3,
                               double fe2) {
-  OxideVector wt{};
-  wt[CaO] = ca * kOxides[CaO].molecular_weight;
-  wt[SiO2] = si * kOxides[SiO2].molecular_weight;
-  wt[Al2O3] = al / 2 * kOxides[Al2O3].molecular_weight;
-  wt[TiO2] = ti * kOxides[TiO2].molecular_weight;
-  wt[Fe2O3] = fe3 / 2 * kOxides[Fe2O3].molecular_weight;
-  wt[FeO] = fe2 * kOxides[FeO].molecular_weight;
-  return wt;
+  OxideVector formula{};
+  formula[Ca] = ca;
+  formula[Si] = si;
+  formula[Al] = al;
+  formula[Ti] = ti;
+  formula[Fe3] = fe3;
+  formula[Fe2] = fe2;
+  return analysis_of(formula);
 }
 
-// Ca2 Si3 Al Ti0.5 Fe2 0.5 on exactly 11 oxygens with 7 cations: every oxide is a
-// power-of-two multiple of its molecular weight (3 SiO2 divides back to 3 exactly), so
-// the cation total is 7 to the last bit.
+// Ca2 Si3 Al Ti0.5 Fe2 0.5 on exactly 11 oxygens: the cation total is 7 to the last bit.
+// (At the threshold an estimate would scale by 1 and change nothing; the case pins that
+// no rounding slip above 7 starts one.)
 const OxideVector kAtSeven = prehnite_analysis(2, 3, 1, 0.5, 0, 0.5);
 
 // The limited estimate: Fe2 0.5·11/10.75 before it, factor 22/(0.99·Fe2 + 22).

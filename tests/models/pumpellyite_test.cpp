@@ -4,25 +4,20 @@
 
 #include "models/dispatcher.hpp"
 #include "models/shared/models.hpp"
+#include "support/formula_analysis.hpp"
 #include "support/recording_console.hpp"
 
 namespace dovrel {
 namespace {
 
+using testing::analysis_of;
 using testing::RecordingConsole;
 
 const Conditions kAt550 = Conditions::at(6, 823);
 
-// Moles of each oxide that give a formula in cations per formula unit (oxide order).
-OxideVector pumpellyite_oxides(const OxideVector& formula) {
-  OxideVector wt{};
-  for (std::size_t i = 0; i < kOxideCount; ++i)
-    wt[i] = kOxides[i].molecular_weight * (formula[i] / kOxides[i].cations);
-  return wt;
-}
-
 // Ca 4, Si 6, Al 5, Mg 0.5, Fe2 0.5 on exactly 24.5 oxygens: Al comes out as 5 to the last
-// bit, so 49 − Al − Cr − Ti is exactly 44.
+// bit, so 49 − Al − Cr − Ti is exactly 44 (an estimate there would scale by 1; the case pins
+// that no rounding slip above 44 starts one).
 //                                   Si Ti Al Cr Fe3 Fe2  Mn Mg   Ca Na K
 constexpr OxideVector kAtFortyFour{6, 0, 5, 0, 0, 0.5, 0, 0.5, 4, 0, 0};
 
@@ -71,7 +66,7 @@ TEST(Pumpellyite, CasesInBothSets) {
   for (const ModelSet* set : {&set62_models(), &set2_models()}) {
     for (const Case& c : kCases) {
       SCOPED_TRACE(std::string(set->program) + ": " + c.what);
-      const OxideVector analysed = pumpellyite_oxides(c.formula);
+      const OxideVector analysed = analysis_of(c.formula);
       OxideVector wt = analysed;
       RecordingConsole console;
       const auto r = calcmineral(*set, pmp, wt, kAt550, console);
@@ -92,7 +87,7 @@ TEST(Pumpellyite, CasesInBothSets) {
 }
 
 TEST(Pumpellyite, EstimateLeavesAlCrTiFe3AtFive) {
-  OxideVector wt = pumpellyite_oxides({6, 0, 4.5, 0, 0, 1, 0, 0.5, 4, 0, 0});
+  OxideVector wt = analysis_of({6, 0, 4.5, 0, 0, 1, 0, 0.5, 4, 0, 0});
   const double feo = wt[FeO];
   RecordingConsole console;
   const ModelResult r = shared::pumpellyite(wt, kAt550, console);
@@ -103,12 +98,12 @@ TEST(Pumpellyite, EstimateLeavesAlCrTiFe3AtFive) {
 
 TEST(Pumpellyite, ThresholdFormulaHitsFortyFourExactly) {
   Formula f;
-  oxnorm(pumpellyite_oxides(kAtFortyFour), 24.5, f);
+  oxnorm(analysis_of(kAtFortyFour), 24.5, f);
   EXPECT_EQ(49 - f.cats[Al] - f.cats[Cr] - f.cats[Ti], 44.0);
 }
 
 TEST(Pumpellyite, TextsAndEndMembers) {
-  OxideVector wt = pumpellyite_oxides(kAtFortyFour);
+  OxideVector wt = analysis_of(kAtFortyFour);
   RecordingConsole console;
   const ModelResult r = shared::pumpellyite(wt, kAt550, console);
   EXPECT_EQ(r.model_text, "Ideal M2-M1 site mixing");

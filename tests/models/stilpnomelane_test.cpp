@@ -4,25 +4,20 @@
 
 #include "models/dispatcher.hpp"
 #include "models/shared/models.hpp"
+#include "support/formula_analysis.hpp"
 #include "support/recording_console.hpp"
 
 namespace dovrel {
 namespace {
 
+using testing::analysis_of;
 using testing::RecordingConsole;
 
 const Conditions kAt550 = Conditions::at(6, 823);
 
-// Weight percents of a formula given in cations per formula unit (oxide order).
-OxideVector analysis_of(const OxideVector& formula) {
-  OxideVector wt{};
-  for (std::size_t i = 0; i < kOxideCount; ++i)
-    wt[i] = formula[i] / kOxides[i].cations * kOxides[i].molecular_weight;
-  return wt;
-}
-
 // Si 8, Al 2, Mg 4, Fe2 1, K 0.5 on exactly 24.25 oxygens: every oxide is a power-of-two
-// multiple of its molecular weight, so the cation sum less K is 15 to the last bit.
+// multiple of its molecular weight, so the cation sum less K is 15 to the last bit (an
+// estimate there would scale by 1; the case pins that no rounding slip above 15 starts one).
 //                                    Si Ti Al Cr Fe3 Fe2 Mn Mg Ca  Na K
 constexpr OxideVector kAtFifteen{8, 0, 2, 0, 0, 1, 0, 4, 0, 0, 0.5};
 
