@@ -15,9 +15,9 @@ const ModelSet& set2_models() {
           &set2::amphibole,      // amph
           &set2::feldspar,       // fsp
           &shared::epidote,      // ep
-          nullptr,               // g
-          nullptr,               // cpx
-          nullptr,               // opx
+          &set2::garnet,         // g
+          &set2::clinopyroxene,  // cpx
+          &set2::orthopyroxene,  // opx
           nullptr,               // chl
           nullptr,               // ta
           nullptr,               // scap

@@ -15,9 +15,9 @@ const ModelSet& set62_models() {
           &set62::amphibole,     // amph
           &set62::feldspar,      // fsp
           &shared::epidote,      // ep
-          nullptr,               // g
-          nullptr,               // cpx
-          nullptr,               // opx
+          &set62::garnet,        // g
+          &set62::clinopyroxene, // cpx
+          &set62::orthopyroxene, // opx
           nullptr,               // chl
           nullptr,               // ta
           nullptr,               // scap

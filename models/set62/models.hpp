@@ -10,5 +10,8 @@ ModelResult muscovite(OxideVector& wt, const Conditions& conditions, Console& co
 ModelResult biotite(OxideVector& wt, const Conditions& conditions, Console& console);
 ModelResult amphibole(OxideVector& wt, const Conditions& conditions, Console& console);
 ModelResult feldspar(OxideVector& wt, const Conditions& conditions, Console& console);
+ModelResult garnet(OxideVector& wt, const Conditions& conditions, Console& console);
+ModelResult clinopyroxene(OxideVector& wt, const Conditions& conditions, Console& console);
+ModelResult orthopyroxene(OxideVector& wt, const Conditions& conditions, Console& console);
 
 }  // namespace dovrel::set62

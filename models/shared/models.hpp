@@ -11,4 +11,22 @@ ModelResult stilpnomelane(OxideVector& wt, const Conditions& conditions, Console
 ModelResult pumpellyite(OxideVector& wt, const Conditions& conditions, Console& console);
 ModelResult prehnite(OxideVector& wt, const Conditions& conditions, Console& console);
 
+// Garnet formula common to both sets: texts, 12-oxygen normalisation, ferric estimate and
+// the Y site. al is the Al fraction of Y before Fe3 and Ti take their room.
+struct GarnetY {
+  double al, fe3, cr;
+};
+GarnetY garnet_formula(OxideVector& wt, ModelResult& r);
+
+// Pyroxene formula on 6 oxygens with the ferric estimate to 4 cations, the cation deficit v
+// and the T, M1 and M2-Mg fills. c is the work copy of cats, less what the fills took.
+struct PyroxeneSites {
+  OxideVector c;
+  double v, t_si, t_al, m1_al, m1_mg, m1_fe2, m2_mg;
+};
+PyroxeneSites pyroxene_sites(OxideVector& wt, ModelResult& r, double max_ferric_ratio,
+                             bool warn_high_si);
+ModelResult clinopyroxene(OxideVector& wt, const Conditions& conditions, bool warn_high_si);
+ModelResult orthopyroxene(OxideVector& wt, const Conditions& conditions, bool warn_high_si);
+
 }  // namespace dovrel::shared

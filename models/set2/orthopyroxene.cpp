@@ -1,0 +1,15 @@
+// The shared orthopyroxene model. Model set 2 gives no warning of high Si.
+#include "models/set2/models.hpp"
+#include "models/shared/models.hpp"
+
+namespace dovrel::set2 {
+
+namespace {
+constexpr bool kWarnHighSi = false;
+}  // namespace
+
+ModelResult orthopyroxene(OxideVector& wt, const Conditions& conditions, Console& /*console*/) {
+  return shared::orthopyroxene(wt, conditions, kWarnHighSi);
+}
+
+}  // namespace dovrel::set2

@@ -1,0 +1,221 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <initializer_list>
+#include <utility>
+
+#include "models/dispatcher.hpp"
+#include "models/set2/models.hpp"
+#include "models/set62/models.hpp"
+#include "support/formula_analysis.hpp"
+#include "support/recording_console.hpp"
+
+namespace dovrel {
+namespace {
+
+using testing::RecordingConsole;
+
+const Conditions kAt550 = Conditions::at(6, 823);
+
+// Oxides that normalise back to the given cations on their own oxygen count (12 here).
+OxideVector analysis(std::initializer_list<std::pair<Cation, double>> cations) {
+  OxideVector formula{};
+  for (const auto& [cation, amount] : cations) formula[cation] = amount;
+  return testing::analysis_of(formula);
+}
+
+struct Case {
+  const char* what;
+  OxideVector wt;
+  double fe3;                       // after the ferric step
+  std::array<double, 6> ln_a;       // end-member order of the set
+  std::array<double, 6> rt_ln_gamma;  // J
+};
+
+// Runs each case through the set's table, so registration and the arithmetic trap are
+// exercised too: every case must give a result.
+void check(const ModelSet& set, const Case& c, int nend) {
+  SCOPED_TRACE(c.what);
+  OxideVector wt = c.wt;
+  RecordingConsole console;
+  const auto r = calcmineral(set, g, wt, kAt550, console);
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->nend, nend);
+  EXPECT_EQ(r->nsites, 3);
+  EXPECT_EQ(r->oxygens, 12);
+  EXPECT_EQ(r->model_text, "2-site mixing + Regular solution gammas");
+  EXPECT_EQ(r->ferric_text, "Ferric from:  Cation Sum = 8 for 12 oxygens");
+  EXPECT_EQ(r->warning, "mixing terms from regular solution");
+  EXPECT_NEAR(r->cats[Fe3], c.fe3, 1e-9);
+  for (int k = 0; k < nend; ++k) {
+    SCOPED_TRACE(r->end_names[k]);
+    EXPECT_NEAR(r->ln_a[k], c.ln_a[k], 1e-8);
+    EXPECT_NEAR(std::log(r->gamma[k]) * kAt550.rt, c.rt_ln_gamma[k], 1e-3);
+  }
+}
+
+// Formulas on 12 oxygens; the site fractions of each case are worked out in its comment.
+const OxideVector kPyrope = analysis({{Si, 3}, {Al, 2}, {Mg, 3}});
+// Y: Al 0.95, Fe3 0.04 (of 0.05 room), Cr 0.01; X: Mg 0.2, Fe2 0.6, Ca 0.15, Mn 0.05.
+const OxideVector kAlmandine = analysis(
+    {{Si, 3}, {Al, 1.9}, {Cr, 0.02}, {Fe3, 0.08}, {Fe2, 1.8}, {Mn, 0.15}, {Mg, 0.6}, {Ca, 0.45}});
+// 11.9 oxygens, 8 cations: 8·12/11.9 on 12 oxygens; scaling back by 11.9/12 turns 0.2 Fe
+// into Fe3 (ratio 0.1). Y: Al 0.9, Fe3 0.1; X: Mg 0.2, Fe2 0.6, Ca 0.2.
+const OxideVector kEstimate = analysis({{Si, 3}, {Al, 1.8}, {Fe2, 2}, {Mg, 0.6}, {Ca, 0.6}});
+// Cation total of exactly 8 with FeO (this formula normalises to 8 to the last bit).
+const OxideVector kAtEight = analysis({{Si, 3}, {Al, 2}, {Fe2, 2}, {Mg, 0.5}, {Ca, 0.5}});
+// Ti 0.1 and Al 1.8 leave 0.05 of Y for Fe3 0.2 (0.1 of it fits); Cr 0.02 on Y.
+// X: Ca 0.3, Mn 0.1, and 0.54 Mg with 1.2 Fe2 (2.94 on X).
+const OxideVector kFe3BeyondRoom =
+    analysis({{Si, 2.9}, {Ti, 0.1}, {Al, 1.8}, {Cr, 0.04}, {Fe3, 0.2}, {Fe2, 1.2}, {Mn, 0.3},
+              {Mg, 0.54}, {Ca, 0.9}});
+// Ca + Mn = 3 and Al 2: no X room for Mg, no Y room for Fe3.
+const OxideVector kCaMnFull = analysis({{Si, 2.9}, {Al, 2}, {Mn, 0.6}, {Mg, 0.2}, {Ca, 2.4}});
+// Y: Al 0.95, Fe3 0.03, Cr 0.02; X: Fe2 0.9, Ca 0.1.
+const OxideVector kNoMg =
+    analysis({{Si, 3}, {Al, 1.9}, {Cr, 0.04}, {Fe3, 0.06}, {Fe2, 2.7}, {Ca, 0.3}});
+// Y as above; X: Mg 0.4, Fe2 0.5, Mn 0.1.
+const OxideVector kNoCa = analysis(
+    {{Si, 3}, {Al, 1.9}, {Cr, 0.04}, {Fe3, 0.06}, {Fe2, 1.5}, {Mn, 0.3}, {Mg, 1.2}});
+// X: Ca 0.7, Mn 0.2 and 0.1 left empty: there is no Mg or Fe2 to share it.
+const OxideVector kNoFeMg = analysis({{Si, 3.15}, {Al, 2}, {Mn, 0.6}, {Ca, 2.1}});
+
+constexpr double kEstimateFe3 = 0.2;
+
+TEST(GarnetSet62, Cases) {
+  // p = (py, gr, alm, kho, spss) with p(py) = x(Mg,X) − x(Fe3,Y); Al on Y is 1 − Fe3 − Cr.
+  const Case cases[] = {
+      // Pure pyrope: γ of the others at infinite dilution, gr scaled by 2·2.7/3.7.
+      {"pyrope", kPyrope, 0, {0, -30, -30, -30, -30}, {0, 31000 * 5.4 / 3.7, 2500, 5400, 2000}},
+      {"almandine",
+       kAlmandine,
+       0.08,
+       {std::log(0.9025 * 0.008), std::log(0.9025 * 0.003375), std::log(0.9025 * 0.216),
+        std::log(0.0016 * 0.008), std::log(0.9025 * 0.000125)},
+       {5228.961016, 4155.959361, 365.3021381, 8370.039944, 522.5972818}},
+      {"ferric estimate",
+       kEstimate,
+       kEstimateFe3,
+       {std::log(0.81 * 0.008), std::log(0.81 * 0.008), std::log(0.81 * 0.216),
+        std::log(0.01 * 0.008), -30},
+       {6663.423504, 625.8541901, 1350.595751, 5577.90515, 1627.118542}},
+      // No estimate at exactly 8. X: Ca 1/6, room 5/6 split 0.5 : 2, so Mg 1/6, Fe2 2/3.
+      {"cation total of exactly 8",
+       kAtEight,
+       0,
+       {3 * std::log(1.0 / 6), 3 * std::log(1.0 / 6), 3 * std::log(2.0 / 3), -30, -30},
+       {5750.388608, 5821.591536, -151.6822945, 8117.534975, -125.3572682}},
+      // Al on Y 1 − 0.05 − 0.02 = 0.93; X room 0.6 split 0.54 : 1.2.
+      {"Fe3 beyond the room on Y",
+       kFe3BeyondRoom,
+       0.2,
+       {std::log(0.8649 * std::pow(0.6 * 0.54 / 1.74, 3)), std::log(0.8649 * 0.027),
+        std::log(0.8649 * std::pow(0.6 * 1.2 / 1.74, 3)), std::log(0.0025 * std::pow(0.6 * 0.54 / 1.74, 3)),
+        std::log(0.8649 * 0.001)},
+       {8528.149832, 1407.723808, 1099.176785, 2734.021838, 245.0665658}},
+      {"Ca + Mn of 3",
+       kCaMnFull,
+       0,
+       {-30, 3 * std::log(0.8), -30, -30, 3 * std::log(0.2)},
+       {15506.18415, 0, 2643.151626, -5077.874485, 0}},
+      // f = 1: no Mg on X, p(py) = −0.03.
+      {"FeO without MgO",
+       kNoMg,
+       0.06,
+       {-30, std::log(0.9025 * 0.001), std::log(0.9025 * 0.729), -30, -30},
+       {5203.902127, 1924.298737, 414.5050376, 14613.04974, 1516.44544}},
+      // Neither Fe2 nor Mg: neither takes any X room, so py, alm and kho are absent.
+      {"neither Fe2 nor Mg",
+       kNoFeMg,
+       0,
+       {-30, 3 * std::log(0.7), -30, -30, 3 * std::log(0.2)},
+       {15344.62692, 0, 2635.458425, -4665.459718, 0}},
+  };
+  for (const Case& c : cases) check(set62_models(), c, 5);
+}
+
+TEST(GarnetSet2, Cases) {
+  // p = (py, gr, alm, spss, andr, uvar) with p(gr) = 1 − the others; Al on Y is y0.
+  const Case cases[] = {
+      {"pyrope", kPyrope, 0, {0, -30, -30, -30, -30, -30}, {0, 30000, 4100, 9200, 87000, 51000}},
+      // uvar: 0.0001 · 0.003375 is below e^−13.8.
+      {"almandine",
+       kAlmandine,
+       0.08,
+       {std::log(0.9025 * 0.008), std::log(0.9025 * 0.003375), std::log(0.9025 * 0.216),
+        std::log(0.9025 * 0.000125), std::log(0.0016 * 0.003375), -30},
+       {5894.7, 4799.7, 39.7, 594.7, 51804.7, 23064.7}},
+      {"ferric estimate",
+       kEstimate,
+       kEstimateFe3,
+       {std::log(0.81 * 0.008), std::log(0.81 * 0.008), std::log(0.81 * 0.216), -30,
+        std::log(0.01 * 0.008), -30},
+       {7378, 2118, 588, -572, 47418, 18818}},
+      {"cation total of exactly 8",
+       kAtEight,
+       0,
+       {3 * std::log(1.0 / 6), 3 * std::log(1.0 / 6), 3 * std::log(2.0 / 3), -30, -30, -30},
+       {5944.444444, 6211.111111, -355.5555556, 1061.111111, 53711.11111, 23711.11111}},
+      // Al on Y stays 0.9; X fractions are the cations over 3.
+      {"Fe3 beyond the room on Y",
+       kFe3BeyondRoom,
+       0.2,
+       {std::log(0.81 * 0.18 * 0.18 * 0.18), std::log(0.81 * 0.027), std::log(0.81 * 0.064),
+        std::log(0.81 * 0.001), std::log(0.0025 * 0.027), std::log(0.0004 * 0.027)},
+       {10438.1, 2378.1, 611.1, -260.9, 38808.1, 17988.1}},
+      // p(gr) = 1 − 1.05 = −0.05.
+      {"Ca-free",
+       kNoCa,
+       0.06,
+       {std::log(0.9025 * 0.064), -30, std::log(0.9025 * 0.125), std::log(0.9025 * 0.001), -30,
+        -30},
+       {1757.8, 11037.8, 592.8, 2872.8, 65097.8, 32717.8}},
+  };
+  for (const Case& c : cases) check(set2_models(), c, 6);
+}
+
+TEST(GarnetSet62, EndMembers) {
+  OxideVector wt = kAlmandine;
+  RecordingConsole console;
+  const ModelResult r = set62::garnet(wt, kAt550, console);
+  const std::array<std::string_view, 5> names{"py", "gr", "alm", "kho", "spss"};
+  for (int k = 0; k < 5; ++k) EXPECT_EQ(r.end_names[k], names[k]);
+}
+
+TEST(GarnetSet2, EndMembers) {
+  OxideVector wt = kAlmandine;
+  RecordingConsole console;
+  const ModelResult r = set2::garnet(wt, kAt550, console);
+  const std::array<std::string_view, 6> names{"py", "gr", "alm", "spss", "andr", "uvar"};
+  for (int k = 0; k < 6; ++k) EXPECT_EQ(r.end_names[k], names[k]);
+}
+
+// The estimate rewrites the caller's FeO and Fe2O3; a second call then skips it and the
+// normalisation alone gives back the estimated Fe3 (to the rounding of the FeO factor).
+TEST(GarnetSet62, FerricEstimateRewritesTheAnalysis) {
+  OxideVector wt = kEstimate;
+  const double feo = wt[FeO];
+  RecordingConsole console;
+  const ModelResult first = set62::garnet(wt, kAt550, console);
+  EXPECT_NEAR(first.ferric_ratio, 0.1, 1e-12);
+  EXPECT_NEAR(first.cation_total, 8, 1e-12);
+  EXPECT_NEAR(wt[Fe2O3], 0.1 * feo * kFeOToFe2O3, 1e-12);
+  EXPECT_NEAR(wt[FeO], 0.9 * feo, 1e-12);
+  const ModelResult second = set62::garnet(wt, kAt550, console);
+  EXPECT_EQ(second.ferric_ratio, 0);
+  EXPECT_NEAR(second.cats[Fe3], kEstimateFe3, 1e-5);
+}
+
+TEST(GarnetSet2, NoEstimateAtExactlyEightCations) {
+  OxideVector wt = kAtEight;
+  const OxideVector before = wt;
+  RecordingConsole console;
+  const ModelResult r = set2::garnet(wt, kAt550, console);
+  ASSERT_EQ(r.cation_total, 8);  // the formula hits 8 to the last bit
+  EXPECT_EQ(r.ferric_ratio, 0);
+  EXPECT_EQ(wt, before);
+}
+
+}  // namespace
+}  // namespace dovrel
