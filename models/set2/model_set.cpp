@@ -18,16 +18,16 @@ const ModelSet& set2_models() {
           &set2::garnet,         // g
           &set2::clinopyroxene,  // cpx
           &set2::orthopyroxene,  // opx
-          nullptr,               // chl
+          &shared::chlorite,     // chl
           nullptr,               // ta
           nullptr,               // scap
           &shared::olivine,      // ol
           nullptr,               // ctd
           nullptr,               // cd
           nullptr,               // st
-          nullptr,               // sp
+          &set2::spinel,         // sp
           nullptr,               // carb
-          nullptr,               // ilhem
+          &set2::ilmenite_hematite, // ilhem
           nullptr,               // spr
           nullptr,               // osm
           &shared::stilpnomelane, // stp

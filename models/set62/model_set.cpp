@@ -18,16 +18,16 @@ const ModelSet& set62_models() {
           &set62::garnet,        // g
           &set62::clinopyroxene, // cpx
           &set62::orthopyroxene, // opx
-          nullptr,               // chl
+          &shared::chlorite,     // chl
           nullptr,               // ta
           nullptr,               // scap
           &shared::olivine,      // ol
           nullptr,               // ctd
           nullptr,               // cd
           nullptr,               // st
-          nullptr,               // sp
+          &set62::spinel,        // sp
           nullptr,               // carb
-          nullptr,               // ilhem
+          &set62::ilmenite_hematite, // ilhem
           nullptr,               // spr
           nullptr,               // osm
           &shared::stilpnomelane, // stp

@@ -10,6 +10,19 @@ ModelResult epidote(OxideVector& wt, const Conditions& conditions, Console& cons
 ModelResult stilpnomelane(OxideVector& wt, const Conditions& conditions, Console& console);
 ModelResult pumpellyite(OxideVector& wt, const Conditions& conditions, Console& console);
 ModelResult prehnite(OxideVector& wt, const Conditions& conditions, Console& console);
+ModelResult chlorite(OxideVector& wt, const Conditions& conditions, Console& console);
+
+// Spinel, both sets: oxygen basis, ferric text, the formula and its ferric estimate.
+void spinel_formula(OxideVector& wt, ModelResult& r);
+
+// Ilmenite-hematite, both sets: end-member positions, the Fe2 of site A, and the common part
+// (texts, names, counts, formula, ferric estimate, sites, ideal activities). Returns x(Ti,B).
+namespace IlmHem {
+enum : std::size_t { ilm, hem, mn_titanate, gei };
+}
+enum class Fe2OnA { BalancesTi, Analysed };
+double ilmenite_hematite_ideal(OxideVector& wt, ModelResult& r, std::string_view model_text,
+                               std::string_view mn_titanate_name, Fe2OnA fe2_on_a);
 
 // Garnet formula common to both sets: texts, 12-oxygen normalisation, ferric estimate and
 // the Y site. al is the Al fraction of Y before Fe3 and Ti take their room.

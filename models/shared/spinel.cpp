@@ -1,0 +1,23 @@
+// Spinel formula shared by both model sets: three cations on four oxygens, ferric iron by
+// charge balance.
+#include "models/shared/models.hpp"
+
+namespace dovrel::shared {
+
+namespace {
+constexpr std::string_view kFerricText =
+    "Ferric from:  Cation Sum = 3 for 4 oxygens. Max Ratio = 0.9";
+constexpr double kOxygens = 4;
+constexpr double kCationSum = 3;
+constexpr double kMaxFerricRatio = 0.9;
+}  // namespace
+
+void spinel_formula(OxideVector& wt, ModelResult& r) {
+  r.ferric_text = kFerricText;
+  r.oxygens = kOxygens;
+  oxnorm(wt, kOxygens, r);
+  if (wt[Fe2O3] == 0 && r.cation_total > kCationSum && wt[FeO] > 0)
+    ferric(wt, r, r.cation_total, kCationSum, kOxygens, kMaxFerricRatio);
+}
+
+}  // namespace dovrel::shared
