@@ -20,16 +20,16 @@ const ModelSet& set2_models() {
           &set2::orthopyroxene,  // opx
           &shared::chlorite,     // chl
           nullptr,               // ta
-          nullptr,               // scap
+          &shared::scapolite,    // scap
           &shared::olivine,      // ol
           nullptr,               // ctd
           nullptr,               // cd
           nullptr,               // st
           &set2::spinel,         // sp
-          nullptr,               // carb
+          &set2::carbonate,      // carb
           &set2::ilmenite_hematite, // ilhem
-          nullptr,               // spr
-          nullptr,               // osm
+          &set2::sapphirine,     // spr
+          &set2::osumilite,      // osm
           &shared::stilpnomelane, // stp
           &shared::pumpellyite,   // pmp
           &shared::prehnite,      // pre

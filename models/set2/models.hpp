@@ -8,6 +8,9 @@ namespace dovrel::set2 {
 // One declaration per model of this set, added as each model is built.
 ModelResult spinel(OxideVector& wt, const Conditions& conditions, Console& console);
 ModelResult ilmenite_hematite(OxideVector& wt, const Conditions& conditions, Console& console);
+ModelResult carbonate(OxideVector& wt, const Conditions& conditions, Console& console);
+ModelResult sapphirine(OxideVector& wt, const Conditions& conditions, Console& console);
+ModelResult osumilite(OxideVector& wt, const Conditions& conditions, Console& console);
 ModelResult muscovite(OxideVector& wt, const Conditions& conditions, Console& console);
 ModelResult biotite(OxideVector& wt, const Conditions& conditions, Console& console);
 ModelResult amphibole(OxideVector& wt, const Conditions& conditions, Console& console);

@@ -20,16 +20,16 @@ const ModelSet& set62_models() {
           &set62::orthopyroxene, // opx
           &shared::chlorite,     // chl
           nullptr,               // ta
-          nullptr,               // scap
+          &shared::scapolite,    // scap
           &shared::olivine,      // ol
           nullptr,               // ctd
           nullptr,               // cd
           nullptr,               // st
           &set62::spinel,        // sp
-          nullptr,               // carb
+          &set62::carbonate,     // carb
           &set62::ilmenite_hematite, // ilhem
-          nullptr,               // spr
-          nullptr,               // osm
+          &set62::sapphirine,    // spr
+          &set62::osumilite,     // osm
           &shared::stilpnomelane, // stp
           &shared::pumpellyite,   // pmp
           &shared::prehnite,      // pre

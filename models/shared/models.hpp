@@ -11,6 +11,7 @@ ModelResult stilpnomelane(OxideVector& wt, const Conditions& conditions, Console
 ModelResult pumpellyite(OxideVector& wt, const Conditions& conditions, Console& console);
 ModelResult prehnite(OxideVector& wt, const Conditions& conditions, Console& console);
 ModelResult chlorite(OxideVector& wt, const Conditions& conditions, Console& console);
+ModelResult scapolite(OxideVector& wt, const Conditions& conditions, Console& console);
 
 // Spinel, both sets: oxygen basis, ferric text, the formula and its ferric estimate.
 void spinel_formula(OxideVector& wt, ModelResult& r);
@@ -23,6 +24,25 @@ enum : std::size_t { ilm, hem, mn_titanate, gei };
 enum class Fe2OnA { BalancesTi, Analysed };
 double ilmenite_hematite_ideal(OxideVector& wt, ModelResult& r, std::string_view model_text,
                                std::string_view mn_titanate_name, Fe2OnA fe2_on_a);
+
+// Carbonate, both sets: texts, 2-cation normalisation, the dolomite A and B fractions and the
+// structure test. fe_b and mg_b are 0 without Fe2, Mg and Mn.
+struct CarbonateSites {
+  double ca_a, fe_b, mg_b;
+  bool dolomite;
+};
+CarbonateSites carbonate_sites(const OxideVector& wt, ModelResult& r);
+// The ordered dolomite and ankerite terms with a Fe-Mg energy w_fe_mg (J).
+void dolomite_activities(const CarbonateSites& s, double w_fe_mg, double rt, std::size_t dol,
+                         std::size_t ank, ModelResult& r);
+
+// Sapphirine and osumilite formulas, both sets: normalisation, ferric estimate and (osumilite)
+// the site fractions of A, B, C and T.
+void sapphirine_formula(OxideVector& wt, ModelResult& r);
+struct OsumiliteSites {
+  double x_fe, si_t, al_t, al_c, mg_c, mg_b, fe_b, k_a;
+};
+OsumiliteSites osumilite_sites(OxideVector& wt, ModelResult& r);
 
 // Garnet formula common to both sets: texts, 12-oxygen normalisation, ferric estimate and
 // the Y site. al is the Al fraction of Y before Fe3 and Ti take their room.

@@ -1,0 +1,36 @@
+// Scapolite: ideal Ca-Na-K site on 16 cations, meionite and mizzonite.
+#include "formula/sites.hpp"
+#include "models/shared/models.hpp"
+
+namespace dovrel::shared {
+
+namespace {
+constexpr std::string_view kModelText = "ideal-Al/Si ordered model";
+constexpr std::string_view kFerricText = "Ferric from:  all ferrous";
+constexpr double kCationSum = 16;
+constexpr double kMizzonite = 9.48;  // the fixed constant, not 1/(0.75^3 * 0.25)
+enum { me, miz };
+}  // namespace
+
+ModelResult scapolite(OxideVector& wt, const Conditions& /*conditions*/, Console& /*console*/) {
+  ModelResult r;
+  r.model_text = kModelText;
+  r.ferric_text = kFerricText;
+  r.oxygens = 0;  // normalised to cations, not oxygens
+  r.nend = 2;
+  r.nsites = 4;
+  r.needs_co2 = true;
+  r.end_names[me] = "me ";
+  r.end_names[miz] = "miz";
+  catnorm(wt, kCationSum, r);
+
+  // K shares the site but has no end-member of its own.
+  const double site = r.cats[Ca] + r.cats[Na] + r.cats[K];
+  const double x_ca = r.cats[Ca] / site;
+  const double x_na = r.cats[Na] / site;
+  r.ln_a[me] = safeln(4, x_ca * x_ca * x_ca * x_ca);
+  r.ln_a[miz] = safeln(4, kMizzonite * x_ca * x_ca * x_ca * x_na);
+  return r;
+}
+
+}  // namespace dovrel::shared
