@@ -19,12 +19,12 @@ const ModelSet& set2_models() {
           &set2::clinopyroxene,  // cpx
           &set2::orthopyroxene,  // opx
           &shared::chlorite,     // chl
-          nullptr,               // ta
+          &set2::talc,           // ta
           &shared::scapolite,    // scap
           &shared::olivine,      // ol
-          nullptr,               // ctd
-          nullptr,               // cd
-          nullptr,               // st
+          &set2::chloritoid,     // ctd
+          &set2::cordierite,     // cd
+          &set2::staurolite,     // st
           &set2::spinel,         // sp
           &set2::carbonate,      // carb
           &set2::ilmenite_hematite, // ilhem

@@ -19,12 +19,12 @@ const ModelSet& set62_models() {
           &set62::clinopyroxene, // cpx
           &set62::orthopyroxene, // opx
           &shared::chlorite,     // chl
-          nullptr,               // ta
+          &set62::talc,          // ta
           &shared::scapolite,    // scap
           &shared::olivine,      // ol
-          nullptr,               // ctd
-          nullptr,               // cd
-          nullptr,               // st
+          &set62::chloritoid,    // ctd
+          &set62::cordierite,    // cd
+          &set62::staurolite,    // st
           &set62::spinel,        // sp
           &set62::carbonate,     // carb
           &set62::ilmenite_hematite, // ilhem

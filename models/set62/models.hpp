@@ -6,6 +6,10 @@
 namespace dovrel::set62 {
 
 // One declaration per model of this set, added as each model is built.
+ModelResult talc(OxideVector& wt, const Conditions& conditions, Console& console);
+ModelResult chloritoid(OxideVector& wt, const Conditions& conditions, Console& console);
+ModelResult cordierite(OxideVector& wt, const Conditions& conditions, Console& console);
+ModelResult staurolite(OxideVector& wt, const Conditions& conditions, Console& console);
 ModelResult spinel(OxideVector& wt, const Conditions& conditions, Console& console);
 ModelResult ilmenite_hematite(OxideVector& wt, const Conditions& conditions, Console& console);
 ModelResult carbonate(OxideVector& wt, const Conditions& conditions, Console& console);

@@ -11,6 +11,31 @@ ModelResult stilpnomelane(OxideVector& wt, const Conditions& conditions, Console
 ModelResult pumpellyite(OxideVector& wt, const Conditions& conditions, Console& console);
 ModelResult prehnite(OxideVector& wt, const Conditions& conditions, Console& console);
 ModelResult chlorite(OxideVector& wt, const Conditions& conditions, Console& console);
+
+// Talc, both sets: counts, ferric text, 11-oxygen formula with the ferric estimate above 7
+// cations scaled to ferric_target, and the T1, M1 and M2 fractions. left is the work copy
+// after the sites took their cations.
+struct TalcSites {
+  double si_t1, al_t1, al_m1, mg_m2, fe_m2, mg_m1, fe_m1;
+  OxideVector left;
+};
+TalcSites talc_sites(OxideVector& wt, ModelResult& r, double ferric_target);
+
+// Chloritoid, cordierite and staurolite, both sets: texts and counts they share, and the
+// formula (with the ferric estimate of chloritoid and cordierite).
+void chloritoid_formula(OxideVector& wt, ModelResult& r);
+void cordierite_formula(OxideVector& wt, ModelResult& r);
+void staurolite_formula(const OxideVector& wt, ModelResult& r);
+// Set-2 chloritoid and cordierite: Mg, Fe2 and Mn as fractions of their sum, and gamma[0..2]
+// of their Mg, Fe2 and Mn end-members in a ternary regular solution with the energies Fe-Mg
+// and Mg-Mn (Fe-Mn ideal) over `positions` positions.
+struct FeMgMn {
+  double mg, fe, mn;
+};
+FeMgMn fe_mg_mn_fractions(const OxideVector& cats);
+void fe_mg_mn_regular(double w_femg, double w_mgmn, double positions, const FeMgMn& x,
+                      double rt, ModelResult& r);
+
 ModelResult scapolite(OxideVector& wt, const Conditions& conditions, Console& console);
 
 // Spinel, both sets: oxygen basis, ferric text, the formula and its ferric estimate.

@@ -1,0 +1,37 @@
+// Cordierite: Mg-Fe2-Mn on the two octahedral positions, anhydrous, with a ternary
+// regular solution.
+#include "formula/sites.hpp"
+#include "models/set2/models.hpp"
+#include "models/shared/models.hpp"
+
+namespace dovrel::set2 {
+
+namespace {
+constexpr std::string_view kModelText = "2-site Mg-Fe-Mn mixing, anhydrous basis";
+constexpr std::string_view kParameterText = "WFeMg=1.5, WMgMn=1.5, WFeMn=0 (kJ)";
+constexpr double kWFeMg = 1500;  // J per position
+constexpr double kWMgMn = 1500;  // J per position; Fe-Mn is ideal
+constexpr double kPositions = 2;
+enum { crd, fcrd, mncrd, kEnd };
+}  // namespace
+
+ModelResult cordierite(OxideVector& wt, const Conditions& conditions, Console& /*console*/) {
+  ModelResult r;
+  r.model_text = kModelText;
+  r.warning = kParameterText;
+  r.nend = kEnd;
+  r.end_names[crd] = "crd";
+  r.end_names[fcrd] = "fcrd";
+  r.end_names[mncrd] = "mncrd";
+  shared::cordierite_formula(wt, r);
+  const OxideVector c = r.cats;
+
+  const shared::FeMgMn x = shared::fe_mg_mn_fractions(c);
+  r.ln_a[crd] = safeln(r.nsites, x.mg * x.mg);
+  r.ln_a[fcrd] = safeln(r.nsites, x.fe * x.fe);
+  r.ln_a[mncrd] = safeln(r.nsites, x.mn * x.mn);
+  shared::fe_mg_mn_regular(kWFeMg, kWMgMn, kPositions, x, conditions.rt, r);
+  return r;
+}
+
+}  // namespace dovrel::set2
