@@ -1,6 +1,8 @@
 #include "app/run.hpp"
 
+#include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <unistd.h>
@@ -30,6 +32,19 @@ void feldspar_iron_as_ferric(OxideVector& wt) {
 
 }  // namespace
 
+std::optional<SampleEvaluation> evaluate_sample(const ModelSet& set, Mineral mineral,
+                                                OxideVector& wt, const Conditions& conditions,
+                                                Console& console) {
+  auto result = calcmineral(set, mineral, wt, conditions, console);
+  if (!result) return std::nullopt;
+  Uncertainty u = propagate_uncertainty(set, mineral, wt, *result, conditions, console);
+  const auto finite = [](double v) { return std::isfinite(v); };
+  if (!std::all_of(u.activity_var.begin(), u.activity_var.end(), finite) ||
+      !std::all_of(u.cation_var.begin(), u.cation_var.end(), finite))
+    return std::nullopt;
+  return SampleEvaluation{std::move(*result), u};
+}
+
 RunCounts run_analysis(const ModelSet& set, const RunSettings& settings, RunStreams streams,
                        Console& console, const Warn& warn) {
   const Conditions conditions =
@@ -57,20 +72,19 @@ RunCounts run_analysis(const ModelSet& set, const RunSettings& settings, RunStre
       continue;
     }
     if (*mineral == fsp) feldspar_iron_as_ferric(wt);
-    const auto result = calcmineral(set, *mineral, wt, conditions, console);
-    if (!result) {
+    const auto evaluation = evaluate_sample(set, *mineral, wt, conditions, console);
+    if (!evaluation) {
       skip(kCannotEvaluate, "the " + sample->code + " model cannot evaluate this analysis");
       continue;
     }
-    const Uncertainty uncertainty =
-        propagate_uncertainty(set, *mineral, wt, *result, conditions, console);
+    const ModelResult& result = evaluation->result;
     const double oxide_total = write_sample_block(
         streams.report, streams.equilith,
-        {sample->code, sample->name, wt, *result, uncertainty});
-    table.add(sample->name, sample->code, wt, result->cats, oxide_total, result->cation_total,
-              result->oxygens);
-    needs_h2o = needs_h2o || result->needs_h2o;
-    needs_co2 = needs_co2 || result->needs_co2;
+        {sample->code, sample->name, wt, result, evaluation->uncertainty});
+    table.add(sample->name, sample->code, wt, result.cats, oxide_total, result.cation_total,
+              result.oxygens);
+    needs_h2o = needs_h2o || result.needs_h2o;
+    needs_co2 = needs_co2 || result.needs_co2;
     ++counts.reported;
   }
   table.finish();

@@ -5,11 +5,13 @@
 #include <filesystem>
 #include <functional>
 #include <istream>
+#include <optional>
 #include <ostream>
 #include <stdexcept>
 #include <string>
 
 #include "models/model.hpp"
+#include "uncertainty/propagation.hpp"
 
 namespace dovrel {
 
@@ -31,6 +33,17 @@ struct RunCounts {
 };
 
 using Warn = std::function<void(const std::string&)>;
+
+struct SampleEvaluation {
+  ModelResult result;       // the sample's own evaluation
+  Uncertainty uncertainty;  // propagated from the perturbed evaluations
+};
+
+// The model and the uncertainty step of one sample. Nothing when either meets undefined
+// arithmetic or a value too large to hold (the sample is then skipped).
+std::optional<SampleEvaluation> evaluate_sample(const ModelSet& set, Mineral mineral,
+                                                OxideVector& wt, const Conditions& conditions,
+                                                Console& console);
 
 // Reads the analysis and writes the three outputs, starting with the report's heading.
 // Throws MalformedNumber (input/reader.hpp) on a malformed number.

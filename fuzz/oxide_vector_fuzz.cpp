@@ -1,15 +1,15 @@
 // Arbitrary oxide vectors (11 reals: 0, negative, huge, tiny, non-finite) to every model of
-// both sets, through the dispatcher, the uncertainty step and the report writer.
-#include <cmath>
+// both sets, through the evaluation of a sample (model and uncertainty step) and the report
+// writer.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <sstream>
+#include <string>
 
 #include "checks.hpp"
-#include "models/dispatcher.hpp"
+#include "app/run.hpp"
 #include "output/report.hpp"
-#include "uncertainty/propagation.hpp"
 
 namespace {
 
@@ -21,20 +21,21 @@ class QuietConsole : public dovrel::Console {
 
 void evaluate(const dovrel::ModelSet& set, dovrel::Mineral mineral,
               const dovrel::OxideVector& analysis) {
-  using dovrel::fuzzing::check;
   QuietConsole console;
   const dovrel::Conditions at = dovrel::Conditions::at(6, 823);
   dovrel::OxideVector wt = analysis;
-  const auto result = dovrel::calcmineral(set, mineral, wt, at, console);
-  if (!result) return;
-  const dovrel::Uncertainty u =
-      dovrel::propagate_uncertainty(set, mineral, wt, *result, at, console);
-  for (double v : u.activity_var) check(std::isfinite(v), "finite activity variance");
-  for (double v : u.cation_var) check(std::isfinite(v), "finite cation variance");
-  check(result->nend >= 0 && result->nend <= 11, "at most 11 end-members");
+  const auto evaluation = dovrel::evaluate_sample(set, mineral, wt, at, console);
+  if (!evaluation) return;  // skipped with its note
+  const dovrel::ModelResult& result = evaluation->result;
+  std::string where = std::string(set.program) + " " +
+                      std::string(dovrel::kMineralCodes[mineral]) + ":";
+  for (double w : analysis) where += " " + std::to_string(w);
+  dovrel::fuzzing::check(result.nend >= 0 && result.nend <= 11, "at most 11 end-members", where);
   std::ostringstream report, equilith;
-  dovrel::write_sample_block(report, equilith, {"x", "y", wt, *result, u});
-  dovrel::fuzzing::check_finite_numbers("", report.str() + equilith.str());
+  dovrel::write_sample_block(report, equilith, {"x", "y", wt, result, evaluation->uncertainty});
+  const std::string written = report.str() + equilith.str();
+  dovrel::fuzzing::check_finite_numbers("", written);
+  dovrel::fuzzing::check(written.size() < 100000, "a block of bounded size", where);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "app/cli.hpp"
 #include "app/run.hpp"
+#include "output/report.hpp"
 #include "support/recording_console.hpp"
 #include "support/temp_dir.hpp"
 
@@ -100,6 +101,20 @@ TEST_F(RunFile, AFailedRunLeavesTheEarlierOutputsAsTheyWere) {
   EXPECT_EQ(read_file(paths.equilith), equilith);
   EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 4)
       << "temporary files left behind";
+}
+
+// A number of 300 digits is a valid field; its uncertainty overflows, so the sample cannot be
+// evaluated and no inf or nan is written.
+TEST_F(RunFile, AnAnalysisTooLargeToPropagateIsSkipped) {
+  const std::string huge = "9" + std::string(299, '0');
+  const OutputPaths paths = run(set62_models(), input("SiO2 FeO MgO\nol Big\n40.8 9.5 " + huge +
+                                                      "\nol Fo90\n40.8 9.5 49.3\n*\n"));
+  const std::string report = read_file(paths.report);
+  EXPECT_NE(report.find("ol Big\n" + std::string(kCannotEvaluate)), std::string::npos) << report;
+  EXPECT_NE(report.find("ol Fo90\n  2-site"), std::string::npos) << report;
+  const std::string all = report + read_file(paths.table) + read_file(paths.equilith);
+  EXPECT_EQ(all.find("inf"), std::string::npos);
+  EXPECT_EQ(all.find("nan"), std::string::npos);
 }
 
 TEST_F(RunFile, UnreadableInputsAreReported) {
