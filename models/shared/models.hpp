@@ -11,6 +11,7 @@ ModelResult stilpnomelane(OxideVector& wt, const Conditions& conditions, Console
 ModelResult pumpellyite(OxideVector& wt, const Conditions& conditions, Console& console);
 ModelResult prehnite(OxideVector& wt, const Conditions& conditions, Console& console);
 ModelResult chlorite(OxideVector& wt, const Conditions& conditions, Console& console);
+ModelResult scapolite(OxideVector& wt, const Conditions& conditions, Console& console);
 
 // Talc, both sets: counts, ferric text, 11-oxygen formula with the ferric estimate above 7
 // cations scaled to ferric_target, and the T1, M1 and M2 fractions. left is the work copy
@@ -35,8 +36,6 @@ struct FeMgMn {
 FeMgMn fe_mg_mn_fractions(const OxideVector& cats);
 void fe_mg_mn_regular(double w_femg, double w_mgmn, double positions, const FeMgMn& x,
                       double rt, ModelResult& r);
-
-ModelResult scapolite(OxideVector& wt, const Conditions& conditions, Console& console);
 
 // Spinel, both sets: oxygen basis, ferric text, the formula and its ferric estimate.
 void spinel_formula(OxideVector& wt, ModelResult& r);
