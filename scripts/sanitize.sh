@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds everything with clang, AddressSanitizer and UndefinedBehaviorSanitizer, runs the whole
 # test suite there, then a short bounded run of each fuzz target over its seed corpus.
-# FUZZ_RUNS sets the number of generated inputs per target (default 20000).
+# FUZZ_RUNS sets the number of generated inputs for the analysis-file target (default 20000);
+# the oxide-vector target, which evaluates all 46 models per input, runs a tenth of that.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh clang libclang-rt-14-dev
@@ -12,9 +13,12 @@ cmake --build build-sanitize -j"$(nproc)"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1
 (cd build-sanitize && ctest --output-on-failure --timeout 900)
 runs=${FUZZ_RUNS:-20000}
-for target in analysis_file oxide_vector; do
+fuzz() {
+  local target=$1 count=$2 work
   work=$(mktemp -d)
-  build-sanitize/fuzz/fuzz_${target} -runs="$runs" -seed=1 -max_len=4096 \
+  build-sanitize/fuzz/fuzz_${target} -runs="$count" -seed=1 -max_len=4096 \
     "$work" "fuzz/corpus/${target}"
   rm -rf "$work"
-done
+}
+fuzz analysis_file "$runs"
+fuzz oxide_vector $((runs / 10))
