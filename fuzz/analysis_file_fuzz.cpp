@@ -37,8 +37,9 @@ void run_one(const dovrel::ModelSet& set, std::string_view input) {
   check(count(r, rule) == counts.reported + counts.skipped, "one block per sample", r);
   check(count(r, dovrel::kUnknownCode) + count(r, dovrel::kCannotEvaluate) == counts.skipped,
         "every skipped sample has its note line", r);
-  // Oxide rows begin with blanks, which no name line can (its code is never empty).
-  check(count(r, "\n  K2O ") == counts.reported, "every reported sample has its rows", r);
+  // Oxide rows begin with blanks, which no name line can (its code is never empty); a wide
+  // value may leave no blank after the oxide name.
+  check(count(r, "\n  K2O") == counts.reported, "every reported sample has its rows", r);
 
   // One table column per reported sample: a tab on each "Sample" row per column.
   std::size_t columns = 0;
