@@ -58,4 +58,10 @@ void ferric(OxideVector& wt, Formula& f, double total, double target, double oxy
   wt[FeO] = (1 - f.ferric_ratio) * feo;
 }
 
+void ferric_if_due(OxideVector& wt, Formula& f, double total, double target, double oxygens,
+                   double max_ratio) {
+  if (wt[Fe2O3] == 0 && wt[FeO] > 0 && total > target)
+    ferric(wt, f, total, target, oxygens, max_ratio);
+}
+
 }  // namespace dovrel

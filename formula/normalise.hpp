@@ -30,4 +30,9 @@ void catnorm(const OxideVector& wt, double cation_sum, Formula& f);
 void ferric(OxideVector& wt, Formula& f, double total, double target, double oxygens,
             double max_ratio);
 
+// The usual test for an estimate: no Fe2O3 analysed, FeO present and a cation total above
+// the target. Runs `ferric` when all three hold.
+void ferric_if_due(OxideVector& wt, Formula& f, double total, double target, double oxygens,
+                   double max_ratio);
+
 }  // namespace dovrel

@@ -43,8 +43,7 @@ ModelResult chlorite(OxideVector& wt, const Conditions& conditions, Console& /*c
   r.end_names[ames] = "ames";
 
   oxnorm(wt, kOxygens, r);
-  if (r.cation_total > kCationSum && wt[Fe2O3] == 0 && wt[FeO] > 0)
-    ferric(wt, r, r.cation_total, kCationSum, kOxygens, kMaxFerricRatio);
+  ferric_if_due(wt, r, r.cation_total, kCationSum, kOxygens, kMaxFerricRatio);
 
   OxideVector c = r.cats;
   // Ti, Fe3 and Cr take no site of their own; half their sum is withheld from M1 and M4 each.

@@ -26,8 +26,7 @@ void chloritoid_formula(OxideVector& wt, ModelResult& r) {
   r.end_names[1] = "fctd";
   r.end_names[2] = "mnctd";
   oxnorm(wt, kOxygens, r);
-  if (wt[Fe2O3] == 0 && r.cation_total > kCationSum && wt[FeO] > 0)
-    ferric(wt, r, r.cation_total, kCationSum, kOxygens, kMaxFerricRatio);
+  ferric_if_due(wt, r, r.cation_total, kCationSum, kOxygens, kMaxFerricRatio);
 }
 
 }  // namespace dovrel::shared

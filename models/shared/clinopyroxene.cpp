@@ -47,8 +47,7 @@ PyroxeneSites pyroxene_sites(OxideVector& wt, ModelResult& r, double max_ferric_
   r.oxygens = kOxygens;
   r.nsites = 2;
   oxnorm(wt, kOxygens, r);
-  if (wt[Fe2O3] == 0 && r.cation_total > kCationSum && wt[FeO] > 0)
-    ferric(wt, r, r.cation_total, kCationSum, kOxygens, max_ferric_ratio);
+  ferric_if_due(wt, r, r.cation_total, kCationSum, kOxygens, max_ferric_ratio);
 
   PyroxeneSites s{};
   s.c = r.cats;

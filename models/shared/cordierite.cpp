@@ -19,8 +19,7 @@ void cordierite_formula(OxideVector& wt, ModelResult& r) {
   r.oxygens = kOxygens;
   r.nsites = 2;
   oxnorm(wt, kOxygens, r);
-  if (wt[Fe2O3] == 0 && r.cation_total > kCationSum && wt[FeO] > 0)
-    ferric(wt, r, r.cation_total, kCationSum, kOxygens, kMaxFerricRatio);
+  ferric_if_due(wt, r, r.cation_total, kCationSum, kOxygens, kMaxFerricRatio);
 }
 
 FeMgMn fe_mg_mn_fractions(const OxideVector& cats) {

@@ -56,8 +56,7 @@ ModelResult epidote(OxideVector& wt, const Conditions& conditions, Console& cons
   // when Al + Cr + Ti leave room for Fe3: beyond 3 the estimate would make Fe3 negative.
   const double total = 2 * kOxygens - r.cats[Al] - r.cats[Cr] - r.cats[Ti];
   const double target = 2 * kOxygens - kTrivalentSum;
-  if (wt[Fe2O3] == 0 && wt[FeO] > 0 && total > target)
-    ferric(wt, r, total, target, kOxygens, kMaxFerricRatio);
+  ferric_if_due(wt, r, total, target, kOxygens, kMaxFerricRatio);
 
   OxideVector c = r.cats;
   const double ca_a = fillsite(c[Ca], 2, 1);

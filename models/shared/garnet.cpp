@@ -22,8 +22,7 @@ GarnetY garnet_formula(OxideVector& wt, ModelResult& r) {
   r.oxygens = kOxygens;
   r.nsites = kSites;
   oxnorm(wt, kOxygens, r);
-  if (r.cation_total > kCationSum && wt[Fe2O3] == 0 && wt[FeO] > 0)
-    ferric(wt, r, r.cation_total, kCationSum, kOxygens, kMaxFerricRatio);
+  ferric_if_due(wt, r, r.cation_total, kCationSum, kOxygens, kMaxFerricRatio);
 
   // Only Al and Fe3 are consumed from the work copy; everything else reads cats.
   OxideVector c = r.cats;

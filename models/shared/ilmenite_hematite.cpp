@@ -25,8 +25,7 @@ double ilmenite_hematite_ideal(OxideVector& wt, ModelResult& r, std::string_view
   r.nend = 4;
   r.nsites = kSites;
   oxnorm(wt, kOxygens, r);
-  if (wt[Fe2O3] == 0 && r.cation_total > kCationSum && wt[FeO] > 0)
-    ferric(wt, r, r.cation_total, kCationSum, kOxygens, kMaxFerricRatio);
+  ferric_if_due(wt, r, r.cation_total, kCationSum, kOxygens, kMaxFerricRatio);
 
   OxideVector c = r.cats;
   const double ti_b = fillsite(c[Ti], 1, 1);

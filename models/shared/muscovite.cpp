@@ -15,7 +15,7 @@ enum { mu, cel, fcel, pa };
 
 void mica_ferric(OxideVector& wt, ModelResult& r, double target, double max_ratio) {
   const double s = r.cation_total - r.cats[Na] - r.cats[Ca] - r.cats[K];
-  if (s > target && wt[Fe2O3] == 0 && wt[FeO] > 0) ferric(wt, r, s, target, kOxygens, max_ratio);
+  ferric_if_due(wt, r, s, target, kOxygens, max_ratio);
 }
 
 void muscovite_formula(OxideVector& wt, ModelResult& r) {

@@ -28,8 +28,7 @@ ModelResult olivine(OxideVector& wt, const Conditions& conditions, Console& /*co
   r.end_names[fa] = "fa";
   oxnorm(wt, kOxygens, r);
   r.gamma[fo] = r.gamma[fa] = 1;
-  if (wt[Fe2O3] == 0 && r.cation_total > kCationSum && wt[FeO] > 0)
-    ferric(wt, r, r.cation_total, kCationSum, kOxygens, kMaxFerricRatio);
+  ferric_if_due(wt, r, r.cation_total, kCationSum, kOxygens, kMaxFerricRatio);
 
   OxideVector c = r.cats;
   const auto m1 = sharesite(c[Mg], c[Fe2], 1, 1);

@@ -20,8 +20,7 @@ OsumiliteSites osumilite_sites(OxideVector& wt, ModelResult& r) {
   r.nend = 3;
   r.nsites = 3;
   oxnorm(wt, kOxygens, r);
-  if (wt[Fe2O3] == 0 && r.cation_total > kCationSum && wt[FeO] > 0)
-    ferric(wt, r, r.cation_total, kCationSum, kOxygens, kMaxFerricRatio);
+  ferric_if_due(wt, r, r.cation_total, kCationSum, kOxygens, kMaxFerricRatio);
 
   const OxideVector& c = r.cats;
   OsumiliteSites s{};

@@ -25,8 +25,7 @@ ModelResult prehnite(OxideVector& wt, const Conditions& /*conditions*/, Console&
   r.end_names[pre] = "pre";
   r.end_names[fpre] = "fpre";
   oxnorm(wt, kOxygens, r);
-  if (wt[Fe2O3] == 0 && r.cation_total > kCationSum && wt[FeO] > 0)
-    ferric(wt, r, r.cation_total, kCationSum, kOxygens, kMaxFerricRatio);
+  ferric_if_due(wt, r, r.cation_total, kCationSum, kOxygens, kMaxFerricRatio);
   r.gamma[pre] = r.gamma[fpre] = 1;
 
   // The Al fraction is what Fe3 leaves of the one position, whatever the Al analysed.

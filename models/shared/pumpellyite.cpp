@@ -39,8 +39,7 @@ ModelResult pumpellyite(OxideVector& wt, const Conditions& /*conditions*/, Conso
   const double charge = 2 * kOxygens;
   const double total = charge - r.cats[Al] - r.cats[Cr] - r.cats[Ti];
   const double target = charge - kTrivalent;
-  if (total > target && wt[Fe2O3] == 0 && wt[FeO] > 0)
-    ferric(wt, r, total, target, kOxygens, kMaxFerricRatio);
+  ferric_if_due(wt, r, total, target, kOxygens, kMaxFerricRatio);
 
   const OxideVector& c = r.cats;
   const double al_t = std::max(kTetrahedral - c[Si], 0.0);

@@ -16,8 +16,7 @@ void spinel_formula(OxideVector& wt, ModelResult& r) {
   r.ferric_text = kFerricText;
   r.oxygens = kOxygens;
   oxnorm(wt, kOxygens, r);
-  if (wt[Fe2O3] == 0 && r.cation_total > kCationSum && wt[FeO] > 0)
-    ferric(wt, r, r.cation_total, kCationSum, kOxygens, kMaxFerricRatio);
+  ferric_if_due(wt, r, r.cation_total, kCationSum, kOxygens, kMaxFerricRatio);
 }
 
 }  // namespace dovrel::shared

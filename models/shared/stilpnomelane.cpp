@@ -32,8 +32,7 @@ ModelResult stilpnomelane(OxideVector& wt, const Conditions& conditions, Console
 
   // The interlayer cations K, Na and Ca stay out of the sum the estimate aims at.
   const double sum = r.cation_total - r.cats[Na] - r.cats[Ca] - r.cats[K];
-  if (sum > kCationSum && wt[Fe2O3] == 0 && wt[FeO] > 0)
-    ferric(wt, r, sum, kCationSum, kOxygens, kMaxFerricRatio);
+  ferric_if_due(wt, r, sum, kCationSum, kOxygens, kMaxFerricRatio);
   r.gamma[mstp] = r.gamma[fstp] = 1;
 
   // Amounts per formula unit over five positions, not fractions of Fe2 + Mg.
