@@ -33,7 +33,8 @@ void run_one(const dovrel::ModelSet& set, std::string_view input) {
   const std::string r = report.str(), t = table.str(), e = equilith.str();
   dovrel::fuzzing::check_finite_numbers(input, r + t + e);
 
-  const std::string rule(80, '_');
+  // A line of exactly 80 underscores opens each block (a sample code may hold underscores).
+  const std::string rule = "\n" + std::string(80, '_') + "\n";
   check(count(r, rule) == counts.reported + counts.skipped, "one block per sample", r);
   check(count(r, dovrel::kUnknownCode) + count(r, dovrel::kCannotEvaluate) == counts.skipped,
         "every skipped sample has its note line", r);
