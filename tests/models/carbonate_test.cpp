@@ -8,12 +8,14 @@
 #include "models/set2/models.hpp"
 #include "models/set62/models.hpp"
 #include "support/formula_analysis.hpp"
+#include "support/model_checks.hpp"
 #include "support/recording_console.hpp"
 
 namespace dovrel {
 namespace {
 
 using testing::analysis_of;
+using testing::expect_end_members;
 using testing::RecordingConsole;
 
 const Conditions kAt550 = Conditions::at(6, 823);
@@ -69,11 +71,7 @@ void check(const ModelSet& set, const Case& c) {
   EXPECT_EQ(r->model_text, c.model_text);
   EXPECT_EQ(r->nsites, c.nsites);
   ASSERT_EQ(r->nend, c.nend);
-  for (int k = 0; k < c.nend; ++k) {
-    SCOPED_TRACE(r->end_names[k]);
-    EXPECT_NEAR(r->ln_a[k], c.ln_a[k], 1e-12);
-    EXPECT_NEAR(kAt550.rt * std::log(r->gamma[k]), c.rt_ln_gamma[k], 1e-8);
-  }
+  expect_end_members(*r, c.nend, c.ln_a, c.rt_ln_gamma, kAt550.rt, 1e-12, 1e-8);
 }
 
 // Model set 62: dol, ank in the dolomite structure; cc, mag, sid, rhc in the calcite one.

@@ -9,11 +9,13 @@
 #include "models/set2/models.hpp"
 #include "models/set62/models.hpp"
 #include "support/formula_analysis.hpp"
+#include "support/model_checks.hpp"
 #include "support/recording_console.hpp"
 
 namespace dovrel {
 namespace {
 
+using testing::expect_end_members;
 using testing::RecordingConsole;
 
 const Conditions kAt550 = Conditions::at(6, 823);
@@ -48,11 +50,7 @@ void check(const ModelSet& set, const Case& c, int nend) {
   EXPECT_EQ(r->ferric_text, "Ferric from:  Cation Sum = 8 for 12 oxygens");
   EXPECT_EQ(r->warning, "mixing terms from regular solution");
   EXPECT_NEAR(r->cats[Fe3], c.fe3, 1e-9);
-  for (int k = 0; k < nend; ++k) {
-    SCOPED_TRACE(r->end_names[k]);
-    EXPECT_NEAR(r->ln_a[k], c.ln_a[k], 1e-8);
-    EXPECT_NEAR(std::log(r->gamma[k]) * kAt550.rt, c.rt_ln_gamma[k], 1e-3);
-  }
+  expect_end_members(*r, nend, c.ln_a, c.rt_ln_gamma, kAt550.rt, 1e-8, 1e-3);
 }
 
 // Formulas on 12 oxygens; the site fractions of each case are worked out in its comment.

@@ -7,11 +7,13 @@
 
 #include "models/dispatcher.hpp"
 #include "support/formula_analysis.hpp"
+#include "support/model_checks.hpp"
 #include "support/recording_console.hpp"
 
 namespace dovrel {
 namespace {
 
+using testing::expect_end_members;
 using testing::RecordingConsole;
 
 const Conditions kAt550 = Conditions::at(6, 823);
@@ -127,11 +129,7 @@ void check(const ModelSet& set, bool warns) {
     EXPECT_EQ(r->nsites, 2);
     EXPECT_EQ(r->oxygens, 6);
     EXPECT_NEAR(r->cats[Fe3], c.fe3, 1e-9);
-    for (int k = 0; k < 3; ++k) {
-      SCOPED_TRACE(r->end_names[k]);
-      EXPECT_NEAR(r->ln_a[k], c.ln_a[k], 1e-8);
-      EXPECT_NEAR(std::log(r->gamma[k]) * at.rt, c.rt_ln_gamma[k], 1e-3);
-    }
+    expect_end_members(*r, 3, c.ln_a, c.rt_ln_gamma, at.rt, 1e-8, 1e-3);
   }
 }
 

@@ -6,12 +6,14 @@
 #include "models/set2/models.hpp"
 #include "models/set62/models.hpp"
 #include "support/formula_analysis.hpp"
+#include "support/model_checks.hpp"
 #include "support/recording_console.hpp"
 
 namespace dovrel {
 namespace {
 
 using testing::analysis_of;
+using testing::expect_end_members;
 using testing::RecordingConsole;
 
 const Conditions kAt550 = Conditions::at(6, 823);
@@ -53,11 +55,7 @@ void check(const ModelSet& set, const Case& c) {
     EXPECT_NEAR(r->cation_total, 18, 1e-12);
   }
   ASSERT_EQ(r->nend, 3);
-  for (int k = 0; k < 3; ++k) {
-    SCOPED_TRACE(r->end_names[k]);
-    EXPECT_NEAR(r->ln_a[k], c.ln_a[k], 1e-12);
-    EXPECT_NEAR(kAt550.rt * std::log(r->gamma[k]), c.rt_ln_gamma[k], 1e-8);
-  }
+  expect_end_members(*r, 3, c.ln_a, c.rt_ln_gamma, kAt550.rt, 1e-12, 1e-8);
 }
 
 // osma = x(Mg,B)² x(K,A) x(Al,C) x(Al,T)², osmm = 4 x(K,A) x(Mg,B)² x(Mg,C) x(Al,T) x(Si,T),

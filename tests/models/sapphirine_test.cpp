@@ -6,12 +6,14 @@
 #include "models/set2/models.hpp"
 #include "models/set62/models.hpp"
 #include "support/formula_analysis.hpp"
+#include "support/model_checks.hpp"
 #include "support/recording_console.hpp"
 
 namespace dovrel {
 namespace {
 
 using testing::analysis_of;
+using testing::expect_end_members;
 using testing::RecordingConsole;
 
 const Conditions kAt550 = Conditions::at(6, 823);
@@ -56,11 +58,7 @@ void check(const ModelSet& set, const Case& c, int nend) {
     EXPECT_NEAR(r->cation_total, 14, 1e-12);
   }
   ASSERT_EQ(r->nend, nend);
-  for (int k = 0; k < nend; ++k) {
-    SCOPED_TRACE(r->end_names[k]);
-    EXPECT_NEAR(r->ln_a[k], c.ln_a[k], 1e-12);
-    EXPECT_NEAR(kAt550.rt * std::log(r->gamma[k]), c.rt_ln_gamma[k], 1e-8);
-  }
+  expect_end_members(*r, nend, c.ln_a, c.rt_ln_gamma, kAt550.rt, 1e-12, 1e-8);
 }
 
 // spr4 = x(Mg,M2)³ x(Mg,M1) x(Si,T), spr5 = x(Mg,M2)³ x(Al,M1) x(Al,T),
