@@ -35,7 +35,7 @@ void feldspar_iron_as_ferric(OxideVector& wt) {
 std::optional<SampleEvaluation> evaluate_sample(const ModelSet& set, Mineral mineral,
                                                 OxideVector& wt, const Conditions& conditions,
                                                 Console& console) {
-  auto result = calcmineral(set, mineral, wt, conditions, console);
+  auto result = evaluate_mineral(set, mineral, wt, conditions, console);
   if (!result) return std::nullopt;
   Uncertainty u = propagate_uncertainty(set, mineral, wt, *result, conditions, console);
   const auto finite = [](double v) { return std::isfinite(v); };

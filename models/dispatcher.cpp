@@ -24,8 +24,9 @@ bool all_finite(const ModelResult& r) {
 
 }  // namespace
 
-std::optional<ModelResult> calcmineral(const ModelSet& set, Mineral mineral, OxideVector& wt,
-                                       const Conditions& conditions, Console& console) {
+std::optional<ModelResult> evaluate_mineral(const ModelSet& set, Mineral mineral,
+                                            OxideVector& wt, const Conditions& conditions,
+                                            Console& console) {
   const Model model = set.models[mineral];
   if (model == nullptr) return std::nullopt;
   std::feclearexcept(FE_ALL_EXCEPT);

@@ -11,7 +11,8 @@ namespace dovrel {
 // Returns nothing when the set has no model for the mineral, or when the evaluation met
 // undefined arithmetic (0/0, a division by zero, the logarithm of a non-positive number, an
 // overflow) or left a non-finite result. Texts are cut to 80 characters.
-std::optional<ModelResult> calcmineral(const ModelSet& set, Mineral mineral, OxideVector& wt,
-                                       const Conditions& conditions, Console& console);
+std::optional<ModelResult> evaluate_mineral(const ModelSet& set, Mineral mineral,
+                                            OxideVector& wt, const Conditions& conditions,
+                                            Console& console);
 
 }  // namespace dovrel

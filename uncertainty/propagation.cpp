@@ -48,7 +48,7 @@ Uncertainty propagate_uncertainty(const ModelSet& set, Mineral mineral, const Ox
     const double step = std::abs(wt[k]) > 1e-5 ? 0.001 * wt[k] : 1e-5;
     OxideVector perturbed_wt = wt;
     perturbed_wt[k] += step;
-    const auto perturbed = calcmineral(set, mineral, perturbed_wt, conditions, console);
+    const auto perturbed = evaluate_mineral(set, mineral, perturbed_wt, conditions, console);
     if (!perturbed) continue;
     for (std::size_t e = 0; e < nend; ++e)
       if (varies[e]) d_activity[e][k] = derivative(perturbed->ln_a[e], own.ln_a[e], step);

@@ -132,7 +132,7 @@ TEST(Amphibole, NoFeNoMgIsEvaluated) {
   RecordingConsole console;
   for (const ModelSet* set : {&set62_models(), &set2_models()}) {
     OxideVector copy = wt;
-    EXPECT_TRUE(calcmineral(*set, amph, copy, kAt550, console).has_value());
+    EXPECT_TRUE(evaluate_mineral(*set, amph, copy, kAt550, console).has_value());
   }
 }
 

@@ -200,7 +200,7 @@ TEST(BiotiteSet2, OrderedIronBiotite) {
 TEST(BiotiteSet2, IronFreeBiotiteIsUndefined) {
   OxideVector wt = analysis_of(biotite_formula(1, 3, 1, 3));
   RecordingConsole console;
-  EXPECT_FALSE(calcmineral(set2_models(), bi, wt, kAt, console).has_value());
+  EXPECT_FALSE(evaluate_mineral(set2_models(), bi, wt, kAt, console).has_value());
   EXPECT_TRUE(console.lines.empty());
 }
 

@@ -64,7 +64,7 @@ void check(const ModelSet& set, const Case& c) {
   SCOPED_TRACE(c.what);
   OxideVector wt = c.wt;
   RecordingConsole console;
-  const auto r = calcmineral(set, carb, wt, kAt550, console);
+  const auto r = evaluate_mineral(set, carb, wt, kAt550, console);
   ASSERT_TRUE(r.has_value());
   EXPECT_EQ(wt, c.wt);  // no ferric estimate
   EXPECT_NEAR(r->cation_total, 2, 1e-12);

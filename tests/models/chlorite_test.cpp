@@ -130,7 +130,7 @@ TEST(Chlorite, NeitherFeONorMgOTakesTheIronShareAsZero) {
   // Ca stands in for the octahedral cations; Fe2/(Fe2 + Mg) is 0/0 and is taken as 0.
   OxideVector wt = analysis_of({3, 0, 2, 0, 0, 0, 0, 0, 5, 0, 0});
   RecordingConsole console;
-  const auto r = calcmineral(set62_models(), chl, wt, kAt550, console);
+  const auto r = evaluate_mineral(set62_models(), chl, wt, kAt550, console);
   ASSERT_TRUE(r);
   EXPECT_EQ(r->ln_a[1], -30);
   EXPECT_EQ(r->ln_a[2], -30);  // no Al on M1

@@ -111,7 +111,7 @@ TEST(ChloritoidSet62, SitesActivitiesAndCoefficients) {
     SCOPED_TRACE(c.name);
     OxideVector wt = c.wt;
     RecordingConsole console;
-    const auto r = calcmineral(set62_models(), ctd, wt, kAt550, console);
+    const auto r = evaluate_mineral(set62_models(), ctd, wt, kAt550, console);
     ASSERT_TRUE(r.has_value());
     for (std::size_t k = 0; k < 3; ++k) {
       EXPECT_NEAR(r->ln_a[k], c.ln_a[k], 1e-9) << r->end_names[k];
@@ -162,7 +162,7 @@ TEST(ChloritoidSet2, UndefinedAnalysesAreSkipped) {
   for (const OxideVector& given : cases) {
     OxideVector wt = given;
     RecordingConsole console;
-    EXPECT_FALSE(calcmineral(set2_models(), ctd, wt, kAt550, console).has_value());
+    EXPECT_FALSE(evaluate_mineral(set2_models(), ctd, wt, kAt550, console).has_value());
   }
 }
 

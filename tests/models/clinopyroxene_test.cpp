@@ -128,7 +128,7 @@ void check(const ModelSet& set, bool warns) {
     SCOPED_TRACE(c.what);
     OxideVector wt = c.wt;
     RecordingConsole console;
-    const auto r = calcmineral(set, cpx, wt, kAt550, console);
+    const auto r = evaluate_mineral(set, cpx, wt, kAt550, console);
     ASSERT_TRUE(r);
     EXPECT_EQ(r->model_text, c.ordered ? kOrdered : kDisordered);
     EXPECT_EQ(r->ferric_text, "Ferric from:  Cation Sum = 4 for 6 oxygens");
@@ -146,18 +146,18 @@ TEST(ClinopyroxeneSet2, Cases) { check(set2_models(), false); }
 TEST(ClinopyroxeneSet62, EndMembersAndExactThresholds) {
   RecordingConsole console;
   OxideVector diopside = kCases[0].wt;
-  const auto r = calcmineral(set62_models(), cpx, diopside, kAt550, console);
+  const auto r = evaluate_mineral(set62_models(), cpx, diopside, kAt550, console);
   ASSERT_TRUE(r);
   const std::array<std::string_view, 6> names{"di", "hed", "cats", "jd", "acm", "oen"};
   for (int k = 0; k < 6; ++k) EXPECT_EQ(r->end_names[k], names[k]);
   EXPECT_EQ(r->cats[Si], 2);  // exactly: no warning
   OxideVector at4 = kCases[1].wt;
-  EXPECT_EQ(calcmineral(set62_models(), cpx, at4, kAt550, console)->cation_total, 4);
+  EXPECT_EQ(evaluate_mineral(set62_models(), cpx, at4, kAt550, console)->cation_total, 4);
   EXPECT_EQ(at4, kCases[1].wt);  // no estimate
   OxideVector na04 = kCases[8].wt;
-  EXPECT_EQ(calcmineral(set62_models(), cpx, na04, kAt550, console)->cats[Na], 0.4);
+  EXPECT_EQ(evaluate_mineral(set62_models(), cpx, na04, kAt550, console)->cats[Na], 0.4);
   OxideVector na06 = kCases[9].wt;
-  EXPECT_EQ(calcmineral(set62_models(), cpx, na06, kAt550, console)->cats[Na], 0.6);
+  EXPECT_EQ(evaluate_mineral(set62_models(), cpx, na06, kAt550, console)->cats[Na], 0.6);
 }
 
 // Just inside and just outside the sodium window: Na2O moved by 0.025 %.
@@ -174,7 +174,7 @@ TEST(ClinopyroxeneSet2, SodiumWindow) {
     OxideVector wt = c.base.wt;
     wt[Na2O] *= c.factor;
     RecordingConsole console;
-    const auto r = calcmineral(set2_models(), cpx, wt, kAt550, console);
+    const auto r = evaluate_mineral(set2_models(), cpx, wt, kAt550, console);
     ASSERT_TRUE(r);
     EXPECT_EQ(r->model_text, c.ordered ? kOrdered : kDisordered) << r->cats[Na];
   }

@@ -133,7 +133,7 @@ TEST(CordieriteSet62, ActivitiesAndCoefficients) {
     SCOPED_TRACE(c.name);
     OxideVector wt = c.wt;
     RecordingConsole console;
-    const auto r = calcmineral(set62_models(), cd, wt, c.at, console);
+    const auto r = evaluate_mineral(set62_models(), cd, wt, c.at, console);
     ASSERT_TRUE(r.has_value());
     for (std::size_t k = 0; k < 4; ++k) {
       EXPECT_NEAR(r->ln_a[k], c.ln_a[k], 1e-9) << r->end_names[k];
@@ -180,7 +180,7 @@ TEST(CordieriteSet2, ActivitiesAndCoefficients) {
 TEST(CordieriteSet2, EmptyOctahedralSiteIsSkipped) {
   OxideVector wt = weights({5, 0, 4, 0, 0, 0, 0, 0, 1, 0, 0});
   RecordingConsole console;
-  EXPECT_FALSE(calcmineral(set2_models(), cd, wt, kAt550, console).has_value());
+  EXPECT_FALSE(evaluate_mineral(set2_models(), cd, wt, kAt550, console).has_value());
 }
 
 TEST(Cordierite, FerricEstimate) {

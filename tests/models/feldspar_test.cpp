@@ -200,7 +200,7 @@ TEST(Feldspar, NoCaNaKIsSkipped) {
     wt[SiO2] = 60;
     wt[Al2O3] = 30;
     RecordingConsole console;
-    EXPECT_FALSE(calcmineral(*set, fsp, wt, Conditions::at(6, kAt550), console).has_value());
+    EXPECT_FALSE(evaluate_mineral(*set, fsp, wt, Conditions::at(6, kAt550), console).has_value());
   }
 }
 

@@ -41,7 +41,7 @@ void check(const ModelSet& set, const Case& c, int nend) {
   SCOPED_TRACE(c.what);
   OxideVector wt = c.wt;
   RecordingConsole console;
-  const auto r = calcmineral(set, g, wt, kAt550, console);
+  const auto r = evaluate_mineral(set, g, wt, kAt550, console);
   ASSERT_TRUE(r);
   EXPECT_EQ(r->nend, nend);
   EXPECT_EQ(r->nsites, 3);

@@ -77,7 +77,7 @@ TEST(IlmeniteHematite, CasesOfBothSets) {
       const bool set62 = set == &set62_models();
       OxideVector wt = analysis_of(c.formula);
       RecordingConsole console;
-      const auto r = calcmineral(*set, ilhem, wt, kAt550, console);
+      const auto r = evaluate_mineral(*set, ilhem, wt, kAt550, console);
       ASSERT_TRUE(r);
       EXPECT_NEAR(r->ferric_ratio, c.ferric_ratio, 1e-12);
       std::array<double, 4> ln_a = c.ln_a;

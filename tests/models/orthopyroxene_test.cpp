@@ -120,7 +120,7 @@ void check(const ModelSet& set, bool warns) {
     OxideVector wt = c.wt;
     RecordingConsole console;
     const Conditions at = Conditions::at(c.pressure_kbar, kAt550.temperature_k);
-    const auto r = calcmineral(set, opx, wt, at, console);
+    const auto r = evaluate_mineral(set, opx, wt, at, console);
     ASSERT_TRUE(r);
     EXPECT_EQ(r->model_text, "M1-M2 site mixing + 1/4 T-site S mixing");
     EXPECT_EQ(r->ferric_text, "Ferric from:  Cation Sum = 4 for 6 oxygens");
@@ -139,14 +139,14 @@ TEST(OrthopyroxeneSet2, Cases) { check(set2_models(), false); }
 TEST(OrthopyroxeneSet62, EndMembersAndLimitedEstimate) {
   RecordingConsole console;
   OxideVector wt = kCases[5].wt;
-  const auto r = calcmineral(set62_models(), opx, wt, kAt550, console);
+  const auto r = evaluate_mineral(set62_models(), opx, wt, kAt550, console);
   ASSERT_TRUE(r);
   const std::array<std::string_view, 6> names{"en", "fs", "mgts", "odi", "mess", "cren"};
   for (int k = 0; k < 6; ++k) EXPECT_EQ(r->end_names[k], names[k]);
   EXPECT_NEAR(r->ferric_ratio, 0.2, 1e-12);
   EXPECT_GT(r->cation_total, 4);
   OxideVector at4 = kCases[2].wt;
-  EXPECT_EQ(calcmineral(set62_models(), opx, at4, kAt550, console)->cation_total, 4);
+  EXPECT_EQ(evaluate_mineral(set62_models(), opx, at4, kAt550, console)->cation_total, 4);
   EXPECT_EQ(at4, kCases[2].wt);  // no estimate
 }
 

@@ -45,7 +45,7 @@ void check(const ModelSet& set, const Case& c) {
   SCOPED_TRACE(c.what);
   OxideVector wt = c.wt;
   RecordingConsole console;
-  const auto r = calcmineral(set, osm, wt, kAt550, console);
+  const auto r = evaluate_mineral(set, osm, wt, kAt550, console);
   ASSERT_TRUE(r.has_value());
   EXPECT_NEAR(r->cats[Fe3], c.fe3, 1e-12);
   EXPECT_NEAR(r->ferric_ratio, c.ferric_ratio, 1e-12);
@@ -121,15 +121,15 @@ TEST(OsumiliteSet62, EstimateOnlyAboveEighteenCations) {
 TEST(OsumiliteSet62, NoAlkalisIsSkipped) {
   OxideVector wt = analysis_of({10, 0, 5, 0, 0, 0, 0, 2, 0.5, 0, 0});
   RecordingConsole console;
-  EXPECT_FALSE(calcmineral(set62_models(), osm, wt, kAt550, console).has_value());
-  EXPECT_FALSE(calcmineral(set2_models(), osm, wt, kAt550, console).has_value());
+  EXPECT_FALSE(evaluate_mineral(set62_models(), osm, wt, kAt550, console).has_value());
+  EXPECT_FALSE(evaluate_mineral(set2_models(), osm, wt, kAt550, console).has_value());
 }
 
 // Neither FeO nor MgO: the iron share is taken as 0 and the sample is evaluated.
 TEST(OsumiliteSet2, NoFeOrMgTakesTheIronShareAsZero) {
   OxideVector wt = analysis_of({10, 0, 5, 0, 0, 0, 2, 0, 0, 0, 1});
   RecordingConsole console;
-  const auto r = calcmineral(set2_models(), osm, wt, kAt550, console);
+  const auto r = evaluate_mineral(set2_models(), osm, wt, kAt550, console);
   ASSERT_TRUE(r.has_value());
   EXPECT_NEAR(r->ln_a[0], 0, 1e-12);
   EXPECT_EQ(r->ln_a[2], -30);

@@ -72,7 +72,7 @@ TEST(Prehnite, CasesInBothSets) {
       SCOPED_TRACE(std::string(set->program) + ": " + c.what);
       OxideVector wt = c.wt;
       RecordingConsole console;
-      const auto r = calcmineral(*set, pre, wt, kAt550, console);
+      const auto r = evaluate_mineral(*set, pre, wt, kAt550, console);
       ASSERT_TRUE(r.has_value());
       EXPECT_NEAR(r->cats[Fe3], c.fe3, 1e-9);
       EXPECT_NEAR(r->ferric_ratio, c.ferric_ratio, 1e-12);

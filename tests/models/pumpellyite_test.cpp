@@ -69,7 +69,7 @@ TEST(Pumpellyite, CasesInBothSets) {
       const OxideVector analysed = analysis_of(c.formula);
       OxideVector wt = analysed;
       RecordingConsole console;
-      const auto r = calcmineral(*set, pmp, wt, kAt550, console);
+      const auto r = evaluate_mineral(*set, pmp, wt, kAt550, console);
       ASSERT_TRUE(r.has_value());
       EXPECT_NEAR(r->cats[Fe3], c.fe3, 1e-9);
       EXPECT_NEAR(r->cats[Fe2], c.fe2, 1e-9);

@@ -46,7 +46,7 @@ void check(const ModelSet& set, const Case& c, int nend) {
   SCOPED_TRACE(c.what);
   OxideVector wt = c.wt;
   RecordingConsole console;
-  const auto r = calcmineral(set, spr, wt, kAt550, console);
+  const auto r = evaluate_mineral(set, spr, wt, kAt550, console);
   ASSERT_TRUE(r.has_value());
   EXPECT_NEAR(r->cats[Fe3], c.fe3, 1e-12);
   EXPECT_NEAR(r->ferric_ratio, c.ferric_ratio, 1e-12);
@@ -137,7 +137,7 @@ TEST(SapphirineSet62, SecondEvaluationSkipsTheEstimate) {
 TEST(SapphirineSet62, NoFeOrMgTakesTheIronShareAsZero) {
   OxideVector wt = analysis_of({2, 0, 8, 0, 0, 0, 4, 0, 0, 0, 0});
   RecordingConsole console;
-  const auto r = calcmineral(set62_models(), spr, wt, kAt550, console);
+  const auto r = evaluate_mineral(set62_models(), spr, wt, kAt550, console);
   ASSERT_TRUE(r.has_value());
   EXPECT_NEAR(r->ln_a[0], 0, 1e-12);
   EXPECT_EQ(r->ln_a[2], -30);

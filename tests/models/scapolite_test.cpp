@@ -43,7 +43,7 @@ TEST(Scapolite, CasesInBothSets) {
       SCOPED_TRACE(std::string(set->program) + ": " + c.what);
       OxideVector wt = c.wt;
       RecordingConsole console;
-      const auto r = calcmineral(*set, scap, wt, kAt550, console);
+      const auto r = evaluate_mineral(*set, scap, wt, kAt550, console);
       ASSERT_TRUE(r.has_value());
       EXPECT_EQ(wt, c.wt);  // no ferric estimate
       EXPECT_NEAR(r->cation_total, 16, 1e-12);
@@ -77,7 +77,7 @@ TEST(Scapolite, TextsAndFlags) {
 TEST(Scapolite, NoCaNaKIsSkipped) {
   OxideVector wt = analysis_of({6, 0, 6, 0, 0, 0, 0, 4, 0, 0, 0});
   RecordingConsole console;
-  EXPECT_FALSE(calcmineral(set62_models(), scap, wt, kAt550, console).has_value());
+  EXPECT_FALSE(evaluate_mineral(set62_models(), scap, wt, kAt550, console).has_value());
 }
 
 }  // namespace

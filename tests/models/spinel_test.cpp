@@ -34,7 +34,7 @@ std::optional<ModelResult> evaluate(const ModelSet& set, const OxideVector& form
                                     const std::array<double, N>& rt_ln_gamma) {
   OxideVector wt = analysis_of(formula);
   RecordingConsole console;
-  auto r = calcmineral(set, sp, wt, kAt550, console);
+  auto r = evaluate_mineral(set, sp, wt, kAt550, console);
   EXPECT_TRUE(r);
   if (!r) return r;
   for (std::size_t k = 0; k < N; ++k) {
@@ -175,7 +175,7 @@ TEST(Spinel, FerricEstimateOfBothSets) {
     OxideVector wt = analysis_of(kMagnetiteAsFeO);
     const double feo = wt[FeO];
     RecordingConsole console;
-    const auto r = calcmineral(*set, sp, wt, kAt550, console);
+    const auto r = evaluate_mineral(*set, sp, wt, kAt550, console);
     ASSERT_TRUE(r);
     EXPECT_NEAR(r->cats[Fe3], 2, 1e-12);
     EXPECT_NEAR(r->cats[Fe2], 1, 1e-12);
@@ -186,14 +186,14 @@ TEST(Spinel, FerricEstimateOfBothSets) {
     // No estimate with Fe2O3 analysed (the rewritten vector), at a cation total of exactly 3
     // or without FeO.
     const OxideVector rewritten = wt;
-    EXPECT_EQ(calcmineral(*set, sp, wt, kAt550, console)->ferric_ratio, 0);
+    EXPECT_EQ(evaluate_mineral(*set, sp, wt, kAt550, console)->ferric_ratio, 0);
     EXPECT_EQ(wt, rewritten);
     OxideVector exact = analysis_of({0, 0, 2, 0, 0, 0.3, 0, 0.7, 0, 0, 0});
-    const auto at3 = calcmineral(*set, sp, exact, kAt550, console);
+    const auto at3 = evaluate_mineral(*set, sp, exact, kAt550, console);
     ASSERT_EQ(at3->cation_total, 3.0);  // these oxides normalise to exactly 3 cations
     EXPECT_EQ(at3->ferric_ratio, 0);
     OxideVector no_feo = analysis_of({0, 0, 2, 0, 0, 0, 0, 1.2, 0, 0, 0});
-    const auto without = calcmineral(*set, sp, no_feo, kAt550, console);
+    const auto without = evaluate_mineral(*set, sp, no_feo, kAt550, console);
     EXPECT_GT(without->cation_total, 3);
     EXPECT_EQ(without->ferric_ratio, 0);
   }

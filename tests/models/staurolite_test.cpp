@@ -132,7 +132,7 @@ TEST(StauroliteSet2, IdealActivities) {
     SCOPED_TRACE(c.name);
     OxideVector wt = weights(c.cations);
     RecordingConsole console;
-    const auto r = calcmineral(set2_models(), st, wt, kAt550, console);
+    const auto r = evaluate_mineral(set2_models(), st, wt, kAt550, console);
     ASSERT_TRUE(r.has_value());
     for (std::size_t k = 0; k < 2; ++k) {
       EXPECT_NEAR(r->ln_a[k], c.ln_a[k], 1e-9) << r->end_names[k];

@@ -187,7 +187,7 @@ TEST(Talc, FerricEstimate) {
 TEST(TalcSet62, WithoutIronAndMagnesiumIsEvaluated) {
   OxideVector wt = weights({4, 0, 0.5, 0, 0, 0, 2, 0, 0, 0.2, 0});
   RecordingConsole console;
-  const auto r = calcmineral(set62_models(), ta, wt, kAt550, console);
+  const auto r = evaluate_mineral(set62_models(), ta, wt, kAt550, console);
   ASSERT_TRUE(r.has_value());
   for (int k = 0; k < r->nend; ++k) EXPECT_EQ(r->ln_a[k], -30);
 }

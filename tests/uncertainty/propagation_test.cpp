@@ -45,7 +45,7 @@ TEST(PropagateUncertainty, LinearModelGivesTheFirstOrderVariances) {
   wt[CaO] = 5e-7;  // not present: never perturbed, never counted
   RecordingConsole console;
   const Conditions at = Conditions::at(6, 823);
-  const auto own = calcmineral(fake_models(), ol, wt, at, console);
+  const auto own = evaluate_mineral(fake_models(), ol, wt, at, console);
   ASSERT_TRUE(own);
   const Uncertainty u = propagate_uncertainty(fake_models(), ol, wt, *own, at, console);
 
@@ -63,7 +63,7 @@ TEST(PropagateUncertainty, ATinyOxideIsPerturbedByTheFloorStep) {
   wt[SiO2] = 40;
   wt[MgO] = 5e-6;  // present; its step is 1e-5
   RecordingConsole console;
-  const auto own = calcmineral(fake_models(), ol, wt, Conditions{}, console);
+  const auto own = evaluate_mineral(fake_models(), ol, wt, Conditions{}, console);
   ASSERT_TRUE(own);
   const Uncertainty u = propagate_uncertainty(fake_models(), ol, wt, *own, Conditions{}, console);
   EXPECT_NEAR(u.cation_var[MgO], 4 * sq(0.015 * 5e-6 + 0.05), 1e-9);
@@ -74,7 +74,7 @@ TEST(PropagateUncertainty, AnActivityOfOneOrZeroHasNoPropagatedVariance) {
   wt[SiO2] = 40;
   wt[MgO] = 100;  // ln a = 0: the end-member does not vary
   RecordingConsole console;
-  const auto one = calcmineral(fake_models(), ol, wt, Conditions{}, console);
+  const auto one = evaluate_mineral(fake_models(), ol, wt, Conditions{}, console);
   ASSERT_TRUE(one);
   Uncertainty u = propagate_uncertainty(fake_models(), ol, wt, *one, Conditions{}, console);
   EXPECT_EQ(u.activity[0], 1);
