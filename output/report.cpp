@@ -5,6 +5,7 @@
 #include <fmt/ostream.h>
 
 #include "formula/sites.hpp"
+#include "output/fields.hpp"
 
 namespace dovrel {
 
@@ -13,10 +14,25 @@ namespace {
 constexpr std::string_view kRule =
     "________________________________________________________________________________";
 
+struct Column {
+  std::string_view head;
+  int width;
+};
+
+// The column heads; the rows below line up with them.
+constexpr Column kHeads[] = {{"oxide", 5},    {"wt %", 8}, {"cations", 8}, {"sd", 8},
+                             {"activity", 23}, {"sd", 12}, {"%", 6}};
+
 // The driver's line end before each block, the four empty lines, the rule, an empty line
 // and the name line.
-void write_block_start(std::ostream& report, std::string_view code, std::string_view name) {
-  fmt::print(report, "\n\n\n\n\n{}\n\n{} {}\n", kRule, code, name);
+void append_block_start(OutputBuffer& out, std::string_view code, std::string_view name) {
+  append(out, "\n\n\n\n\n");
+  append(out, kRule);
+  append(out, "\n\n");
+  append(out, code);
+  append(out, " ");
+  append(out, name);
+  append(out, "\n");
 }
 
 }  // namespace
@@ -43,47 +59,72 @@ double write_sample_block(std::ostream& report, std::ostream& equilith,
                           const SampleBlock& sample) {
   const ModelResult& r = sample.result;
   const Uncertainty& u = sample.uncertainty;
-  write_block_start(report, sample.code, sample.name);
-  fmt::print(report, "  {}\n  {}\n", r.model_text, r.ferric_text);
-  if (!r.warning.empty()) fmt::print(report, "  {}\n", r.warning);
-  fmt::print(report, "\n{:>5}{:>8}{:>8}{:>8}{:>23}{:>12}{:>6}\n\n", "oxide", "wt %", "cations",
-             "sd", "activity", "sd", "%");
+  OutputBuffer block;
+  append_block_start(block, sample.code, sample.name);
+  auto text_line = [&](std::string_view text) {
+    append(block, "  ");
+    append(block, text);
+    append(block, "\n");
+  };
+  text_line(r.model_text);
+  text_line(r.ferric_text);
+  if (!r.warning.empty()) text_line(r.warning);
+  append(block, "\n");
+  for (const Column& head : kHeads) append_right(block, head.head, head.width);
+  append(block, "\n\n");
 
   double oxide_total = 0;
   for (double w : sample.wt) oxide_total += w;
 
-  std::string equilith_line;
+  OutputBuffer equilith_line;
   for (std::size_t i = 0; i < kOxideCount; ++i) {
-    fmt::print(report, "{:>5}{:8.2f}{:8.3f}{:8.3f}", kOxides[i].oxide_text, sample.wt[i],
-               r.cats[i], std::sqrt(u.cation_var[i]));
+    append(block, kOxides[i].oxide_text);
+    append_fixed(block, sample.wt[i], 8, 2);
+    append_fixed(block, r.cats[i], 8, 3);
+    append_fixed(block, std::sqrt(u.cation_var[i]), 8, 3);
     if (i < static_cast<std::size_t>(r.nend)) {
       const double a = u.activity[i];
       const double s = std::sqrt(u.activity_var[i]);
       const double activity = a * r.gamma[i];
+      append_right(block, r.end_names[i], 11);
       if (std::abs(a) > 1e-8 && a > s && std::abs(activity) <= 1.01) {
         const double floor = actsd(activity, r.nsites);
         const double sd = floor > s ? floor : s;
         const int activity_decimals = decimals(a) + 1;
         const int sd_decimals = decimals(s) + 1;
-        fmt::print(report, "{:>11}{:12.{}f}{:12.{}f}{:6.0f}", r.end_names[i], activity,
-                   activity_decimals, sd, sd_decimals, std::nearbyint(100 * sd / activity));
-        equilith_line += fmt::format("{:>4}{:12.{}f}{:12.{}f}    ", r.end_names[i], activity,
-                                     activity_decimals, sd, sd_decimals);
+        append_fixed(block, activity, 12, activity_decimals);
+        append_fixed(block, sd, 12, sd_decimals);
+        append_fixed(block, std::nearbyint(100 * sd / activity), 6, 0);
+        append_right(equilith_line, r.end_names[i], 4);
+        append_fixed(equilith_line, activity, 12, activity_decimals);
+        append_fixed(equilith_line, sd, 12, sd_decimals);
+        append(equilith_line, "    ");
       } else {
-        fmt::print(report, "{:>11}{:>12}{:>12}{:>6}", r.end_names[i], "-", "-", "-");
+        append_right(block, "-", 12);
+        append_right(block, "-", 12);
+        append_right(block, "-", 6);
       }
     }
-    report << '\n';
+    append(block, "\n");
   }
-  fmt::print(report, "\n{:>6}{:7.2f}{:8.3f}\n", "totals", oxide_total, r.cation_total);
-  fmt::print(equilith, "{}\n", equilith_line);
+  append(block, "\n");
+  append_right(block, "totals", 6);
+  append_fixed(block, oxide_total, 7, 2);
+  append_fixed(block, r.cation_total, 8, 3);
+  append(block, "\n");
+  append(equilith_line, "\n");
+  write(report, block);
+  write(equilith, equilith_line);
   return oxide_total;
 }
 
 void write_skipped_block(std::ostream& report, std::string_view code, std::string_view name,
                          std::string_view reason) {
-  write_block_start(report, code, name);
-  fmt::print(report, "{}\n", reason);
+  OutputBuffer block;
+  append_block_start(block, code, name);
+  append(block, reason);
+  append(block, "\n");
+  write(report, block);
 }
 
 }  // namespace dovrel

@@ -1,12 +1,13 @@
 #include "output/table.hpp"
 
-#include <fmt/format.h>
-#include <fmt/ostream.h>
+#include "output/fields.hpp"
 
 namespace dovrel {
 
 namespace {
 constexpr std::size_t kMaxLabel = 10;
+constexpr int kLabelWidth = 10;
+constexpr int kCellWidth = 9;
 
 std::string cut(std::string_view text) { return std::string(text.substr(0, kMaxLabel)); }
 }  // namespace
@@ -21,28 +22,33 @@ void SummaryTable::add(std::string_view name, std::string_view mineral, const Ox
 void SummaryTable::finish() { write_block(); }
 
 void SummaryTable::write_block() {
+  OutputBuffer block;
   auto row = [&](std::string_view label, auto cell) {
-    fmt::print(out_, "{:>10}", label);
-    for (const TableColumn& c : columns_) fmt::print(out_, "\t{}", cell(c));
-    out_ << '\n';
+    append_right(block, label, kLabelWidth);
+    for (const TableColumn& c : columns_) {
+      block.push_back('\t');
+      cell(c);
+    }
+    block.push_back('\n');
   };
-  auto number = [](double v, int decimals) { return fmt::format("{:9.{}f}", v, decimals); };
+  auto number = [&](double v, int decimals) { append_fixed(block, v, kCellWidth, decimals); };
 
-  out_ << "\n\n\n\n\n";
-  row("Sample", [](const TableColumn& c) { return fmt::format("{:>9}", c.name); });
-  row("Min", [](const TableColumn& c) { return fmt::format("{:>9}", c.mineral); });
-  out_ << '\n';
+  append(block, "\n\n\n\n\n");
+  row("Sample", [&](const TableColumn& c) { append_right(block, c.name, kCellWidth); });
+  row("Min", [&](const TableColumn& c) { append_right(block, c.mineral, kCellWidth); });
+  append(block, "\n");
   for (std::size_t i = 0; i < kOxideCount; ++i)
-    row(kOxides[i].oxide_text, [&](const TableColumn& c) { return number(c.wt[i], 2); });
-  out_ << '\n';
-  row("Totals", [&](const TableColumn& c) { return number(c.oxide_total, 2); });
-  out_ << '\n';
-  row("Oxygens", [&](const TableColumn& c) { return number(c.oxygens, 1); });
-  out_ << '\n';
+    row(kOxides[i].oxide_text, [&](const TableColumn& c) { number(c.wt[i], 2); });
+  append(block, "\n");
+  row("Totals", [&](const TableColumn& c) { number(c.oxide_total, 2); });
+  append(block, "\n");
+  row("Oxygens", [&](const TableColumn& c) { number(c.oxygens, 1); });
+  append(block, "\n");
   for (std::size_t i = 0; i < kOxideCount; ++i)
-    row(kOxides[i].cation_text, [&](const TableColumn& c) { return number(c.cats[i], 3); });
-  out_ << '\n';
-  row("Sum", [&](const TableColumn& c) { return number(c.cation_total, 3); });
+    row(kOxides[i].cation_text, [&](const TableColumn& c) { number(c.cats[i], 3); });
+  append(block, "\n");
+  row("Sum", [&](const TableColumn& c) { number(c.cation_total, 3); });
+  write(out_, block);
   columns_.clear();
 }
 
