@@ -13,6 +13,9 @@ void cut(std::string& text) {
   if (text.size() > kMaxText) text.resize(kMaxText);
 }
 
+// The flags that mark undefined arithmetic of an evaluation.
+constexpr int kUndefined = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
+
 bool all_finite(const ModelResult& r) {
   for (double c : r.cats)
     if (!std::isfinite(c)) return false;
@@ -29,9 +32,12 @@ std::optional<ModelResult> evaluate_mineral(const ModelSet& set, Mineral mineral
                                             Console& console) {
   const Model model = set.models[mineral];
   if (model == nullptr) return std::nullopt;
-  std::feclearexcept(FE_ALL_EXCEPT);
+  // Clearing the flags costs far more than testing them (it rewrites the whole floating-point
+  // environment), and they are almost never set: clear only when a flag is up. The flags
+  // belong to the calling thread.
+  if (std::fetestexcept(kUndefined) != 0) std::feclearexcept(kUndefined);
   ModelResult result = model(wt, conditions, console);
-  const bool undefined = std::fetestexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW) != 0;
+  const bool undefined = std::fetestexcept(kUndefined) != 0;
   if (undefined || !all_finite(result)) return std::nullopt;
   for (double w : wt)
     if (!std::isfinite(w)) return std::nullopt;

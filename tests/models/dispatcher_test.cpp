@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cfenv>
+#include <cmath>
+
 #include "models/dispatcher.hpp"
 #include "support/fake_models.hpp"
 #include "support/recording_console.hpp"
@@ -37,6 +40,44 @@ TEST(Calcmineral, UndefinedArithmeticGivesNothing) {
   fine[SiO2] = 40;
   fine[MgO] = 40;
   EXPECT_TRUE(evaluate_mineral(fake_models(), g, fine, Conditions{}, console));
+}
+
+// Takes the logarithm of SiO2 − 50 and hides a NaN behind the floor: the result is finite,
+// but the arithmetic was undefined for less than 50 % SiO2.
+ModelResult hiding_model(OxideVector& wt, const Conditions&, Console&) {
+  ModelResult r;
+  r.nend = 1;
+  const double ln = std::log(wt[SiO2] - 50);
+  r.ln_a[0] = std::isnan(ln) ? -30 : ln;
+  return r;
+}
+
+TEST(Calcmineral, FlagsDecideWhateverWasRaisedBefore) {
+  ModelSet set{"fake", "Fake", "", {}};
+  set.models[ol] = &hiding_model;
+  RecordingConsole console;
+  OxideVector low{}, high{};
+  low[SiO2] = 40;
+  high[SiO2] = 60;
+  struct Case {
+    int raised_before;  // flags the caller left up
+    OxideVector* wt;
+    bool evaluated;
+  };
+  const Case cases[] = {
+      {0, &low, false},  // the hidden log(-10) still fails the evaluation
+      {0, &high, true},
+      {FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW, &high, true},  // a caller's 1/0 does not count
+      {FE_ALL_EXCEPT, &high, true},
+      {FE_INVALID, &low, false},
+  };
+  for (const Case& c : cases) {
+    std::feclearexcept(FE_ALL_EXCEPT);
+    std::feraiseexcept(c.raised_before);
+    EXPECT_EQ(evaluate_mineral(set, ol, *c.wt, Conditions{}, console).has_value(), c.evaluated)
+        << "flags " << c.raised_before << ", SiO2 " << (*c.wt)[SiO2];
+  }
+  std::feclearexcept(FE_ALL_EXCEPT);
 }
 
 TEST(Calcmineral, CutsTextsTo80Characters) {
