@@ -50,6 +50,11 @@ void print_usage(std::ostream& out, std::string_view program) {
       << "held a malformed number, 2 for bad usage.\n";
 }
 
+// "FILE:LINE: ", or "FILE: " for what concerns the whole file.
+std::string located(const std::filesystem::path& file, std::size_t line) {
+  return file.string() + (line == 0 ? "" : ":" + std::to_string(line)) + ": ";
+}
+
 }  // namespace
 
 int run_command_line(const ModelSet& set, int argc, const char* const* argv, std::ostream& out,
@@ -95,15 +100,19 @@ int run_command_line(const ModelSet& set, int argc, const char* const* argv, std
   if (files.empty()) return usage_error("no analysis file given");
 
   int status = kExitOk;
-  const Warn warn = [&](const std::string& message) {
-    err << program << ": warning: " << message << '\n';
-  };
   for (const std::string& file : files) {
+    RunHooks hooks;
+    hooks.warning = [&](const RunWarning& warning) {
+      err << located(warning.file, warning.line) << "warning: " << warning.text << '\n';
+    };
+    hooks.sample = [&](const SampleOutcome& sample) {
+      if (!sample.skip_reason.empty())
+        err << located(file, sample.record.line) << "sample " << sample.record.name
+            << " skipped: " << sample.skip_reason << '\n';
+    };
     try {
-      const OutputPaths paths = run_file(set, settings, file, console, warn);
-      out << paths.report.string() << '\n'
-          << paths.table.string() << '\n'
-          << paths.equilith.string() << '\n';
+      const RunSummary summary = run_file(set, settings, file, console, hooks);
+      for (const auto& path : summary.written) out << path.string() << '\n';
     } catch (const RunError& error) {
       err << program << ": " << error.what() << '\n';
       status = kExitFailed;

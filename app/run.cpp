@@ -1,19 +1,16 @@
 #include "app/run.hpp"
 
 #include <algorithm>
-#include <cerrno>
+#include <chrono>
 #include <cmath>
-#include <cstring>
-#include <fstream>
-#include <unistd.h>
+
+#include <fmt/format.h>
 
 #include "formula/normalise.hpp"
-#include "input/reader.hpp"
 #include "models/dispatcher.hpp"
 #include "output/equilith.hpp"
 #include "output/report.hpp"
 #include "output/table.hpp"
-#include "uncertainty/propagation.hpp"
 
 namespace dovrel {
 
@@ -21,7 +18,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr double kCelsiusToKelvin = 273;
+constexpr double kCelsiusToKelvin = 273;  // the models' own conversion
+constexpr double kAbsoluteZeroCelsius = -273.15;
+constexpr auto kProgressInterval = std::chrono::milliseconds(100);
 
 // All iron of a feldspar is taken as ferric.
 void feldspar_iron_as_ferric(OxideVector& wt) {
@@ -30,7 +29,158 @@ void feldspar_iron_as_ferric(OxideVector& wt) {
   wt[FeO] = 0;
 }
 
+void require_computable(const RunSettings& settings) {
+  if (auto error = conditions_error(settings)) throw RunError(*error);
+}
+
+// One sample read and evaluated: everything its outcome refers to.
+struct EvaluatedSample {
+  SampleRecord record;
+  std::optional<Mineral> mineral;
+  OxideVector wt{};
+  std::optional<SampleEvaluation> evaluation;
+  std::string skip_reason;
+
+  SampleOutcome outcome() const {
+    return {record, mineral, wt, evaluation ? &*evaluation : nullptr, skip_reason};
+  }
+};
+
+EvaluatedSample evaluate_record(const ModelSet& set, const Conditions& conditions,
+                                SampleRecord record, Console& console) {
+  EvaluatedSample sample;
+  sample.record = std::move(record);
+  sample.wt = sample.record.wt;
+  wtpercent(sample.wt);
+  const auto mineral = find_mineral(sample.record.code);
+  if (!mineral || set.models[*mineral] == nullptr) {
+    sample.skip_reason = "unknown mineral code \"" + sample.record.code + "\"";
+    return sample;
+  }
+  sample.mineral = mineral;
+  if (*mineral == fsp) feldspar_iron_as_ferric(sample.wt);
+  sample.evaluation = evaluate_sample(set, *mineral, sample.wt, conditions, console);
+  if (!sample.evaluation)
+    sample.skip_reason =
+        "the " + std::string(kMineralCodes[*mineral]) + " model cannot evaluate this analysis";
+  return sample;
+}
+
+// The report, the summary table and the equilith data file, fed one outcome at a time.
+class ClassicWriters {
+ public:
+  ClassicWriters(const ModelSet& set, const RunSettings& settings, const OutputStreams& streams)
+      : streams_(streams), table_(streams.table) {
+    write_report_heading(streams_.report, set, settings.pressure_kbar, settings.temperature_c);
+    write_equilith_heading(streams_.equilith);
+  }
+
+  void take(const SampleOutcome& sample) {
+    const SampleRecord& record = sample.record;
+    if (sample.evaluation == nullptr) {
+      write_skipped_block(streams_.report, record.code, record.name,
+                          sample.mineral ? kCannotEvaluate : kUnknownCode);
+      return;
+    }
+    const ModelResult& result = sample.evaluation->result;
+    const double oxide_total =
+        write_sample_block(streams_.report, streams_.equilith,
+                           {record.code, record.name, sample.wt, result,
+                            sample.evaluation->uncertainty});
+    table_.add(record.name, record.code, sample.wt, result.cats, oxide_total,
+               result.cation_total, result.oxygens);
+    needs_h2o_ = needs_h2o_ || result.needs_h2o;
+    needs_co2_ = needs_co2_ || result.needs_co2;
+  }
+
+  void finish() {
+    table_.finish();
+    write_equilith_closing(streams_.equilith, needs_h2o_, needs_co2_);
+  }
+
+ private:
+  const OutputStreams& streams_;
+  SummaryTable table_;
+  bool needs_h2o_ = false;
+  bool needs_co2_ = false;
+};
+
+// Passes the order-equation solver's lines on and keeps them for the summary.
+class KeepingConsole : public Console {
+ public:
+  KeepingConsole(Console& console, std::vector<std::string>& kept)
+      : console_(console), kept_(kept) {}
+  void line(std::string_view text) override {
+    kept_.emplace_back(text);
+    console_.line(text);
+  }
+  void pause() override { console_.pause(); }
+
+ private:
+  Console& console_;
+  std::vector<std::string>& kept_;
+};
+
+// Calls the progress hook at most every kProgressInterval, and once at the end.
+class ProgressReporter {
+ public:
+  ProgressReporter(const RunHooks& hooks, const AnalysisInput& input)
+      : hook_(hooks.progress), input_(input), last_(std::chrono::steady_clock::now()) {
+    progress_.bytes_total = input.size;
+  }
+
+  void sample_done() {
+    ++progress_.samples_done;
+    if (!hook_) return;
+    const auto now = std::chrono::steady_clock::now();
+    if (now - last_ < kProgressInterval) return;
+    last_ = now;
+    const auto position = input_.stream.tellg();
+    if (position >= 0) progress_.bytes_read = static_cast<std::uintmax_t>(position);
+    hook_(progress_);
+  }
+
+  void finish() {
+    if (!hook_) return;
+    progress_.bytes_read = std::max(progress_.bytes_read, progress_.bytes_total);
+    hook_(progress_);
+  }
+
+ private:
+  const std::function<void(const RunProgress&)>& hook_;
+  const AnalysisInput& input_;
+  std::chrono::steady_clock::time_point last_;
+  RunProgress progress_;
+};
+
+void add_warning(RunSummary& summary, const RunHooks& hooks, RunWarning warning) {
+  summary.warnings.push_back(std::move(warning));
+  if (hooks.warning) hooks.warning(summary.warnings.back());
+}
+
+void throw_if_cancelled(const RunHooks& hooks) {
+  if (hooks.cancel != nullptr && hooks.cancel->load(std::memory_order_relaxed))
+    throw RunCancelled();
+}
+
 }  // namespace
+
+std::optional<std::string> conditions_error(const RunSettings& settings) {
+  const double t = settings.temperature_c;
+  const double p = settings.pressure_kbar;
+  if (!std::isfinite(t)) return fmt::format("the temperature {} degC is not a number", t);
+  if (t <= kAbsoluteZeroCelsius)
+    return fmt::format("the temperature {} degC is at or below absolute zero ({} degC)", t,
+                       kAbsoluteZeroCelsius);
+  if (t + kCelsiusToKelvin <= 0)
+    return fmt::format(
+        "the temperature {} degC is too close to absolute zero: the models take T + {} as "
+        "kelvin",
+        t, kCelsiusToKelvin);
+  if (!std::isfinite(p)) return fmt::format("the pressure {} kbar is not a number", p);
+  if (p < 0) return fmt::format("the pressure {} kbar is negative", p);
+  return std::nullopt;
+}
 
 std::optional<SampleEvaluation> evaluate_sample(const ModelSet& set, Mineral mineral,
                                                 OxideVector& wt, const Conditions& conditions,
@@ -45,51 +195,48 @@ std::optional<SampleEvaluation> evaluate_sample(const ModelSet& set, Mineral min
   return SampleEvaluation{std::move(*result), u};
 }
 
-RunCounts run_analysis(const ModelSet& set, const RunSettings& settings, RunStreams streams,
-                       Console& console, const Warn& warn) {
+RunSummary run_analysis(const ModelSet& set, const RunSettings& settings,
+                        const AnalysisInput& input, const OutputStreams& outputs,
+                        Console& console, const RunHooks& hooks) {
+  require_computable(settings);
   const Conditions conditions =
       Conditions::at(settings.pressure_kbar, settings.temperature_c + kCelsiusToKelvin);
-  write_report_heading(streams.report, set, settings.pressure_kbar, settings.temperature_c);
-  write_equilith_heading(streams.equilith);
+  RunSummary summary;
+  KeepingConsole keeping_console(console, summary.console_lines);
+  const auto warn = [&](std::size_t line, const std::string& text) {
+    add_warning(summary, hooks, {input.path, line, text});
+  };
+  AnalysisReader reader(input.stream, warn);
+  ClassicWriters classic(set, settings, outputs);
+  ProgressReporter progress(hooks, input);
 
-  AnalysisReader reader(streams.analysis, warn);
-  SummaryTable table(streams.table);
-  RunCounts counts;
-  bool needs_h2o = false;
-  bool needs_co2 = false;
-  while (auto sample = reader.next()) {
-    auto skip = [&](std::string_view reason, const std::string& why) {
-      write_skipped_block(streams.report, sample->code, sample->name, reason);
-      warn("line " + std::to_string(sample->line) + ": sample " + sample->name + " skipped: " +
-           why);
-      ++counts.skipped;
-    };
-    OxideVector wt = sample->wt;
-    wtpercent(wt);
-    const auto mineral = find_mineral(sample->code);
-    if (!mineral || set.models[*mineral] == nullptr) {
-      skip(kUnknownCode, "unknown mineral code \"" + sample->code + "\"");
-      continue;
+  while (true) {
+    throw_if_cancelled(hooks);
+    auto record = reader.next();
+    if (!record) break;
+    const EvaluatedSample sample =
+        evaluate_record(set, conditions, std::move(*record), keeping_console);
+
+    // Every writer and the sample hook take each outcome here, in input order.
+    const SampleOutcome outcome = sample.outcome();
+    classic.take(outcome);
+    if (hooks.sample) hooks.sample(outcome);
+
+    ++summary.samples;
+    if (outcome.evaluation != nullptr) {
+      ++summary.evaluated;
+    } else {
+      ++summary.skipped;
+      if (!outcome.mineral) ++summary.unknown_codes;
+      summary.skipped_samples.push_back(
+          {sample.record.line, sample.record.code, sample.record.name, sample.skip_reason});
     }
-    if (*mineral == fsp) feldspar_iron_as_ferric(wt);
-    const auto evaluation = evaluate_sample(set, *mineral, wt, conditions, console);
-    if (!evaluation) {
-      skip(kCannotEvaluate, "the " + sample->code + " model cannot evaluate this analysis");
-      continue;
-    }
-    const ModelResult& result = evaluation->result;
-    const double oxide_total = write_sample_block(
-        streams.report, streams.equilith,
-        {sample->code, sample->name, wt, result, evaluation->uncertainty});
-    table.add(sample->name, sample->code, wt, result.cats, oxide_total, result.cation_total,
-              result.oxygens);
-    needs_h2o = needs_h2o || result.needs_h2o;
-    needs_co2 = needs_co2 || result.needs_co2;
-    ++counts.reported;
+    progress.sample_done();
   }
-  table.finish();
-  write_equilith_closing(streams.equilith, needs_h2o, needs_co2);
-  return counts;
+  throw_if_cancelled(hooks);
+  classic.finish();
+  progress.finish();
+  return summary;
 }
 
 OutputPaths output_paths(const fs::path& input) {
@@ -101,84 +248,30 @@ OutputPaths output_paths(const fs::path& input) {
   return {base + "_o.txt", base + "_tab.txt", base + "_eqd.txt"};
 }
 
-namespace {
-
-std::string reason() { return std::strerror(errno); }
-
-// An output written beside its final name and moved into place when the run has completed.
-class PendingOutput {
- public:
-  explicit PendingOutput(fs::path final_path)
-      : final_(std::move(final_path)),
-        temporary_(final_.string() + ".tmp" + std::to_string(::getpid())) {
-    std::error_code ignored;
-    if (fs::is_directory(final_, ignored))
-      throw RunError("cannot write " + final_.string() + ": it is a directory");
-    stream_.open(temporary_, std::ios::binary | std::ios::trunc);
-    if (!stream_) throw RunError("cannot write " + final_.string() + ": " + reason());
-  }
-  PendingOutput(const PendingOutput&) = delete;
-  PendingOutput& operator=(const PendingOutput&) = delete;
-  ~PendingOutput() {
-    if (!committed_) {
-      std::error_code ignored;
-      fs::remove(temporary_, ignored);
-    }
-  }
-
-  std::ostream& stream() { return stream_; }
-
-  void close() {
-    stream_.close();
-    if (!stream_) throw RunError("cannot write " + final_.string() + ": " + reason());
-  }
-
-  void commit() {
-    std::error_code error;
-    fs::rename(temporary_, final_, error);
-    if (error) throw RunError("cannot write " + final_.string() + ": " + error.message());
-    committed_ = true;
-  }
-
- private:
-  fs::path final_;
-  fs::path temporary_;
-  std::ofstream stream_;
-  bool committed_ = false;
-};
-
-}  // namespace
-
-OutputPaths run_file(const ModelSet& set, const RunSettings& settings, const fs::path& input,
-                     Console& console, const Warn& warn) {
-  std::error_code error;
-  if (fs::is_directory(input, error))
-    throw RunError("cannot read " + input.string() + ": it is a directory");
-  std::ifstream analysis(input, std::ios::binary);
-  if (!analysis) throw RunError("cannot read " + input.string() + ": " + reason());
-
+RunSummary run_file(const ModelSet& set, const RunSettings& settings, const fs::path& input,
+                    Console& console, const RunHooks& hooks, FileOperations& files) {
+  require_computable(settings);
+  InputFile analysis(input);
   const OutputPaths paths = output_paths(input);
   PendingOutput report(paths.report);
   PendingOutput table(paths.table);
   PendingOutput equilith(paths.equilith);
-  const Warn warn_in_file = [&](const std::string& message) {
-    warn(input.string() + ": " + message);
-  };
+  PendingOutput* const outputs[] = {&report, &table, &equilith};
+
+  RunSummary summary;
   try {
-    run_analysis(set, settings, {analysis, report.stream(), table.stream(), equilith.stream()},
-                 console, warn_in_file);
+    summary = run_analysis(set, settings, {analysis.stream(), input, analysis.size()},
+                           {report.stream(), table.stream(), equilith.stream()}, console, hooks);
   } catch (const MalformedNumber& malformed) {
     throw RunError(std::string(malformed.what()) + "\nin " + input.string() + ", line " +
                    std::to_string(malformed.line()));
   }
-  if (analysis.bad()) throw RunError("cannot read " + input.string() + ": " + reason());
-  equilith.close();
-  report.close();
-  table.close();
-  equilith.commit();
-  report.commit();
-  table.commit();
-  return paths;
+  analysis.check();
+  for (PendingOutput* output : outputs) output->close();
+  for (const std::string& problem : put_in_place(outputs, files))
+    add_warning(summary, hooks, {input, 0, problem});
+  for (const PendingOutput* output : outputs) summary.written.push_back(output->final_path());
+  return summary;
 }
 
 }  // namespace dovrel

@@ -1,7 +1,10 @@
-// One run of one analysis file: what the window's Run and the command line both do.
+// One run of one analysis file: what the window's Run, the command line and the Python module
+// all do. Each front end follows the run through its hooks.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <istream>
@@ -9,7 +12,11 @@
 #include <ostream>
 #include <stdexcept>
 #include <string>
+#include <string_view>
+#include <vector>
 
+#include "app/files.hpp"
+#include "input/reader.hpp"
 #include "models/model.hpp"
 #include "uncertainty/propagation.hpp"
 
@@ -18,25 +25,74 @@ namespace dovrel {
 struct RunSettings {
   double pressure_kbar = 6;
   double temperature_c = 550;  // the run works in kelvin, °C + 273
+  bool csv_tables = false;     // also write the CSV tables
+  unsigned jobs = 1;           // threads that evaluate samples; 0: one per core
 };
 
-struct RunStreams {
-  std::istream& analysis;
-  std::ostream& report;
-  std::ostream& table;
-  std::ostream& equilith;
+// Why the conditions cannot be computed with (a temperature at or below absolute zero, a
+// negative pressure), naming the value; nothing when they can. Every front end asks before a
+// run, and the run itself refuses such conditions.
+std::optional<std::string> conditions_error(const RunSettings& settings);
+
+struct RunProgress {
+  std::size_t samples_done = 0;
+  std::uintmax_t bytes_read = 0;
+  std::uintmax_t bytes_total = 0;  // size of the analysis file, 0 where unknown
 };
 
-struct RunCounts {
-  std::size_t reported = 0;
+struct RunWarning {
+  std::filesystem::path file;
+  std::size_t line = 0;  // 0 when the warning concerns the whole file
+  std::string text;
+  bool operator==(const RunWarning&) const = default;
+};
+
+struct SkippedSample {
+  std::size_t line = 0;  // of the sample line
+  std::string code, name;
+  std::string reason;    // for people: unknown mineral code "xx", ...
+  bool operator==(const SkippedSample&) const = default;
+};
+
+// What happened in one run, for the front end to show after it.
+struct RunSummary {
+  std::size_t samples = 0;        // read from the file: evaluated + skipped
+  std::size_t evaluated = 0;
   std::size_t skipped = 0;
+  std::size_t unknown_codes = 0;  // of the skipped, those whose code names no mineral
+  std::vector<SkippedSample> skipped_samples;
+  std::vector<RunWarning> warnings;
+  std::vector<std::string> console_lines;      // the order-equation solver's lines
+  std::vector<std::filesystem::path> written;  // the output files, in order
 };
-
-using Warn = std::function<void(const std::string&)>;
 
 struct SampleEvaluation {
   ModelResult result;       // the sample's own evaluation
   Uncertainty uncertainty;  // propagated from the perturbed evaluations
+};
+
+// One sample as the writers and the sample hook see it, in input order.
+struct SampleOutcome {
+  const SampleRecord& record;            // code, name, oxides as read, line
+  std::optional<Mineral> mineral;        // nothing when the code names no model of the set
+  const OxideVector& wt;                 // as the model left it (after a ferric estimate)
+  const SampleEvaluation* evaluation;    // nullptr when skipped
+  std::string_view skip_reason;          // for people; empty when evaluated
+};
+
+// How a front end follows a run. Every member may be left empty. The hooks are called on the
+// thread that runs.
+struct RunHooks {
+  std::function<void(const RunProgress&)> progress;  // at most every 100 ms, and at the end
+  const std::atomic<bool>* cancel = nullptr;  // set it to stop: the run throws RunCancelled
+  std::function<void(const RunWarning&)> warning;    // each warning as it arises
+  std::function<void(const SampleOutcome&)> sample;  // each sample, in input order
+};
+
+// A run stopped through RunHooks::cancel; no output file was changed.
+class RunCancelled : public std::runtime_error {
+ public:
+  RunCancelled() : std::runtime_error("run cancelled") {}
 };
 
 // The model and the uncertainty step of one sample. Nothing when either meets undefined
@@ -45,10 +101,24 @@ std::optional<SampleEvaluation> evaluate_sample(const ModelSet& set, Mineral min
                                                 OxideVector& wt, const Conditions& conditions,
                                                 Console& console);
 
-// Reads the analysis and writes the three outputs, starting with the report's heading.
-// Throws MalformedNumber (input/reader.hpp) on a malformed number.
-RunCounts run_analysis(const ModelSet& set, const RunSettings& settings, RunStreams streams,
-                       Console& console, const Warn& warn);
+struct AnalysisInput {
+  std::istream& stream;
+  std::filesystem::path path;  // names the file in warnings
+  std::uintmax_t size = 0;     // bytes, 0 where unknown
+};
+
+struct OutputStreams {
+  std::ostream& report;
+  std::ostream& table;
+  std::ostream& equilith;
+};
+
+// Reads the analysis and writes the outputs, starting with the report's heading. Throws
+// MalformedNumber (input/reader.hpp) on a malformed number and RunCancelled. The summary's
+// list of written files stays empty: the streams are the caller's.
+RunSummary run_analysis(const ModelSet& set, const RunSettings& settings,
+                        const AnalysisInput& input, const OutputStreams& outputs,
+                        Console& console, const RunHooks& hooks = {});
 
 struct OutputPaths {
   std::filesystem::path report;    // base + "_o.txt"
@@ -60,16 +130,13 @@ struct OutputPaths {
 // gives /data/run.1/s_o.txt.
 OutputPaths output_paths(const std::filesystem::path& input);
 
-// A file that cannot be read or written, or a malformed number: the message says which.
-class RunError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
-
-// Runs one analysis file. The outputs are written beside their final names and moved into
-// place only when the run has completed, so a failed run leaves the earlier outputs as they
-// were. Throws RunError.
-OutputPaths run_file(const ModelSet& set, const RunSettings& settings,
-                     const std::filesystem::path& input, Console& console, const Warn& warn);
+// Runs one analysis file. Every output is written beside its final name; only when all are
+// complete are they put into place together (see put_in_place), so a failed or cancelled run
+// changes no output file. Throws RunError (impossible conditions, a file that cannot be read
+// or written, a malformed number) and RunCancelled.
+RunSummary run_file(const ModelSet& set, const RunSettings& settings,
+                    const std::filesystem::path& input, Console& console,
+                    const RunHooks& hooks = {},
+                    FileOperations& files = real_file_operations());
 
 }  // namespace dovrel

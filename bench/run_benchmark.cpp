@@ -47,8 +47,7 @@ void run(benchmark::State& state, const dovrel::ModelSet& set) {
   QuietConsole console;
   for (auto _ : state) {
     std::istringstream in(text);
-    dovrel::run_analysis(set, {}, {in, discard, discard, discard}, console,
-                         [](const std::string&) {});
+    dovrel::run_analysis(set, {}, {in, "bench.txt"}, {discard, discard, discard}, console);
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }

@@ -23,10 +23,10 @@ void run_one(const dovrel::ModelSet& set, std::string_view input) {
   std::istringstream analysis{std::string(input)};
   std::ostringstream report, table, equilith;
   QuietConsole console;
-  dovrel::RunCounts counts;
+  dovrel::RunSummary summary;
   try {
-    counts = dovrel::run_analysis(set, dovrel::RunSettings{}, {analysis, report, table, equilith},
-                                  console, [](const std::string&) {});
+    summary = dovrel::run_analysis(set, dovrel::RunSettings{}, {analysis, "fuzz.txt"},
+                                  {report, table, equilith}, console);
   } catch (const dovrel::MalformedNumber&) {
     return;  // the run of that file stops with its message
   }
@@ -35,22 +35,22 @@ void run_one(const dovrel::ModelSet& set, std::string_view input) {
 
   // A line of exactly 80 underscores opens each block (a sample code may hold underscores).
   const std::string rule = "\n" + std::string(80, '_') + "\n";
-  check(count(r, rule) == counts.reported + counts.skipped, "one block per sample", r);
-  check(count(r, dovrel::kUnknownCode) + count(r, dovrel::kCannotEvaluate) == counts.skipped,
+  check(count(r, rule) == summary.evaluated + summary.skipped, "one block per sample", r);
+  check(count(r, dovrel::kUnknownCode) + count(r, dovrel::kCannotEvaluate) == summary.skipped,
         "every skipped sample has its note line", r);
   // Oxide rows begin with blanks, which no name line can (its code is never empty); a wide
   // value may leave no blank after the oxide name.
-  check(count(r, "\n  K2O") == counts.reported, "every reported sample has its rows", r);
+  check(count(r, "\n  K2O") == summary.evaluated, "every reported sample has its rows", r);
 
   // One table column per reported sample: a tab on each "Sample" row per column.
   std::size_t columns = 0;
   for (std::size_t pos = t.find("    Sample"); pos != std::string::npos;
        pos = t.find("    Sample", pos + 1))
     columns += count(std::string_view(t).substr(pos, t.find('\n', pos) - pos), "\t");
-  check(columns == counts.reported, "table in step with the report", t);
+  check(columns == summary.evaluated, "table in step with the report", t);
 
   // Equilith: heading, one line per reported sample, components line, note, end mark.
-  check(count(e, "\n") == counts.reported + 4, "equilith file in step with the report", e);
+  check(count(e, "\n") == summary.evaluated + 4, "equilith file in step with the report", e);
   check(e.rfind("\n% add your other end-members here\n*\n") == e.size() - 37,
         "equilith closing lines", e);
 }

@@ -113,8 +113,8 @@ std::optional<SampleRecord> AnalysisReader::next() {
   const auto oxide_line = next_nonblank();
   if (!oxide_line) {
     ended_ = true;
-    warn_("line " + std::to_string(sample.line) + ": sample " + sample.name +
-          " has no oxide line before the end of the file; it is dropped");
+    warn_(sample.line, "sample " + sample.name +
+                           " has no oxide line before the end of the file; it is dropped");
     return std::nullopt;
   }
   const auto fields = split_fields(*oxide_line);

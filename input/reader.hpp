@@ -70,7 +70,8 @@ struct SampleRecord {
 // with a warning. An oxide line with fewer than 11 values leaves the rest 0.
 class AnalysisReader {
  public:
-  using Warn = std::function<void(const std::string&)>;
+  // A warning about the line numbered so (counted from 1).
+  using Warn = std::function<void(std::size_t line, const std::string& text)>;
   AnalysisReader(std::istream& in, Warn warn);
 
   // The next sample, or nothing at the end mark or the end of the input.

@@ -197,14 +197,18 @@ void MainWindow::run() {
   if (input.isEmpty()) return;
 
   const std::string program(set_.program);
-  const Warn warn = [&program](const std::string& message) {
-    std::cerr << program << ": warning: " << message << '\n';
+  RunHooks hooks;
+  hooks.warning = [&program](const RunWarning& warning) {
+    std::cerr << program << ": warning: " << warning.file.string() << ":" << warning.line
+              << ": " << warning.text << '\n';
   };
   QString report;
   try {
     const BusyCursor busy;
-    report = from_path(
-        run_file(set_, {*pressure, *temperature}, to_path(input), console_, warn).report);
+    RunSettings settings;
+    settings.pressure_kbar = *pressure;
+    settings.temperature_c = *temperature;
+    report = from_path(run_file(set_, settings, to_path(input), console_, hooks).written.front());
   } catch (const std::exception& error) {
     dialogs_.show_error(QString::fromLocal8Bit(error.what()));
     return;

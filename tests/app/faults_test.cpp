@@ -86,7 +86,9 @@ TEST_F(Faults, FailuresKeepTheEarlierOutputs) {
   fs::remove(input);
   o = run(input.string());
   EXPECT_EQ(o.status, 1);
-  EXPECT_NE(o.err.find("cannot read"), std::string::npos) << o.err;
+  EXPECT_NE(o.err.find("cannot open " + input.string() + ": No such file or directory\n"),
+            std::string::npos)
+      << o.err;
   fs::create_directory(input);
   o = run(input.string());
   EXPECT_EQ(o.status, 1);
@@ -98,7 +100,8 @@ TEST_F(Faults, AnOutputThatCannotBeWrittenIsReported) {
   // /proc is not writable, even for root; /proc/version is a readable input there.
   Outcome o = run("/proc/version");
   EXPECT_EQ(o.status, 1);
-  EXPECT_NE(o.err.find("cannot write /proc/version_o.txt"), std::string::npos) << o.err;
+  EXPECT_NE(o.err.find("cannot create /proc/version_o.txt.tmp"), std::string::npos) << o.err;
+  EXPECT_NE(o.err.find(": No such file or directory\n"), std::string::npos) << o.err;
 
   // An output name taken by a directory.
   const fs::path input = dir.write("b.txt", olivine_file("\n"));

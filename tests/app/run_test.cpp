@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <sstream>
 
 #include "app/cli.hpp"
 #include "app/run.hpp"
 #include "output/report.hpp"
+#include "support/fake_models.hpp"
 #include "support/recording_console.hpp"
 #include "support/temp_dir.hpp"
 
@@ -40,14 +42,14 @@ class RunFile : public ::testing::Test {
  protected:
   fs::path input(const std::string& text) { return dir.write("analyses.txt", text); }
 
-  OutputPaths run(const ModelSet& set, const fs::path& file) {
-    return run_file(set, RunSettings{}, file, console,
-                    [&](const std::string& w) { warnings.push_back(w); });
+  OutputPaths run(const ModelSet& set, const fs::path& file, const RunHooks& hooks = {}) {
+    summary = run_file(set, RunSettings{}, file, console, hooks);
+    return output_paths(file);
   }
 
   TempDir dir;
   RecordingConsole console;
-  std::vector<std::string> warnings;
+  RunSummary summary;
 };
 
 // Every line of the expected files was derived by hand: pure forsterite Mg2SiO4 with exact
@@ -59,9 +61,17 @@ TEST_F(RunFile, WholeRunMatchesTheHandDerivedFiles) {
   EXPECT_EQ(read_file(paths.report), read_file(kData / "olivine_run_o.txt"));
   EXPECT_EQ(read_file(paths.table), read_file(kData / "olivine_run_tab.txt"));
   EXPECT_EQ(read_file(paths.equilith), read_file(kData / "olivine_run_eqd.txt"));
-  ASSERT_EQ(warnings.size(), 2u);
-  EXPECT_NE(warnings[0].find("unknown mineral code \"xx\""), std::string::npos);
-  EXPECT_NE(warnings[1].find("line 6"), std::string::npos);
+
+  EXPECT_EQ(summary.written, (std::vector<fs::path>{paths.report, paths.table, paths.equilith}));
+  EXPECT_EQ(summary.samples, 3u);
+  EXPECT_EQ(summary.evaluated, 1u);
+  EXPECT_EQ(summary.skipped, 2u);
+  EXPECT_EQ(summary.unknown_codes, 1u);
+  const std::vector<SkippedSample> skipped{
+      {4, "xx", "S2", "unknown mineral code \"xx\""},
+      {6, "ol", "S4", "the ol model cannot evaluate this analysis"}};
+  EXPECT_EQ(summary.skipped_samples, skipped);
+  EXPECT_TRUE(summary.warnings.empty());
 }
 
 TEST_F(RunFile, Dovrel2WritesNoTitleLine) {
@@ -124,6 +134,188 @@ TEST_F(RunFile, UnreadableInputsAreReported) {
   EXPECT_FALSE(fs::exists(dir.path() / "folder_o.txt"));
 }
 
+// The sample line of each sample, in the order the hook saw them, and whether it was evaluated.
+struct SeenSample {
+  std::size_t line;
+  std::string name;
+  bool evaluated;
+  bool has_mineral;
+  bool operator==(const SeenSample&) const = default;
+};
+
+TEST_F(RunFile, HooksFollowTheRunInInputOrder) {
+  std::string text = read_file(kData / "olivine_run.txt");
+  text.erase(text.find("*\n"));
+  const fs::path file = input(text + "ol S5\n");  // line 8: no oxide line follows
+  std::vector<SeenSample> seen;
+  std::vector<RunWarning> warnings;
+  std::vector<RunProgress> progress;
+  RunHooks hooks;
+  hooks.sample = [&](const SampleOutcome& s) {
+    seen.push_back({s.record.line, s.record.name, s.evaluation != nullptr, s.mineral.has_value()});
+    EXPECT_EQ(s.skip_reason.empty(), s.evaluation != nullptr);
+  };
+  hooks.warning = [&](const RunWarning& w) { warnings.push_back(w); };
+  hooks.progress = [&](const RunProgress& p) { progress.push_back(p); };
+  run(set62_models(), file, hooks);
+
+  EXPECT_EQ(seen, (std::vector<SeenSample>{
+                      {2, "S1", true, true}, {4, "S2", false, false}, {6, "S4", false, true}}));
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_EQ(warnings[0].file, file);
+  EXPECT_EQ(warnings[0].line, 8u);
+  EXPECT_EQ(warnings[0].text, "sample S5 has no oxide line before the end of the file; it is dropped");
+  ASSERT_EQ(summary.warnings.size(), 1u);
+  EXPECT_EQ(summary.warnings[0].line, 8u);
+  ASSERT_FALSE(progress.empty());
+  EXPECT_EQ(progress.back().samples_done, 3u);
+  EXPECT_EQ(progress.back().bytes_total, fs::file_size(file));
+  EXPECT_EQ(progress.back().bytes_read, fs::file_size(file));
+}
+
+TEST_F(RunFile, ACancelledRunChangesNoOutput) {
+  const fs::path file = input(read_file(kData / "olivine_run.txt"));
+  const OutputPaths paths = run(set62_models(), file);
+  const std::string report = read_file(paths.report);
+
+  input("SiO2 MgO\nol A\n40 50\nol B\n41 49\n*\n");
+  std::atomic<bool> cancel = false;
+  std::size_t samples = 0;
+  RunHooks hooks;
+  hooks.cancel = &cancel;
+  hooks.sample = [&](const SampleOutcome&) {
+    ++samples;
+    cancel = true;
+  };
+  EXPECT_THROW(run(set62_models(), file, hooks), RunCancelled);
+  EXPECT_EQ(samples, 1u) << "the flag is read before the next sample";
+  EXPECT_EQ(read_file(paths.report), report);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 4)
+      << "temporary files left behind";
+}
+
+// Writes each line it is given and pauses once per evaluation, like the order-equation
+// solver; otherwise the linear model of the fake set.
+ModelResult talking_model(OxideVector& wt, const Conditions& at, Console& console) {
+  console.line("pause in RTBIS");
+  console.pause();
+  return testing::linear_model(wt, at, console);
+}
+
+TEST_F(RunFile, TheSolverLinesReachTheConsoleAndTheSummary) {
+  ModelSet talking{"talking", "Talking", "", {}};
+  talking.models[ol] = &talking_model;
+  run(talking, input("SiO2 MgO\nol A\n40 50\n*\n"));
+  ASSERT_FALSE(console.lines.empty());
+  EXPECT_EQ(console.lines[0], "pause in RTBIS");
+  EXPECT_EQ(summary.console_lines, console.lines);
+  EXPECT_EQ(console.pauses, static_cast<int>(console.lines.size()));
+}
+
+// The real operations, except that the rename numbered fail_at (from 1) fails.
+class FailingRename : public FileOperations {
+ public:
+  explicit FailingRename(int fail_at) : fail_at_(fail_at) {}
+  std::error_code rename(const fs::path& from, const fs::path& to) override {
+    if (++calls_ == fail_at_) return std::make_error_code(std::errc::io_error);
+    return FileOperations::rename(from, to);
+  }
+
+ private:
+  int fail_at_;
+  int calls_ = 0;
+};
+
+class FailingRemove : public FileOperations {
+ public:
+  std::error_code remove(const fs::path&) override {
+    return std::make_error_code(std::errc::permission_denied);
+  }
+};
+
+std::size_t files_in(const fs::path& dir) {
+  return static_cast<std::size_t>(
+      std::distance(fs::directory_iterator(dir), fs::directory_iterator()));
+}
+
+// Replacing a set of three takes six renames: each earlier output aside, then each new one in.
+// Whichever fails, the earlier set is back in place and nothing else is left.
+TEST_F(RunFile, WhicheverRenameFailsTheEarlierSetStaysWhole) {
+  const fs::path file = input(read_file(kData / "olivine_run.txt"));
+  const OutputPaths paths = run(set62_models(), file);
+  const std::vector<std::string> earlier{read_file(paths.report), read_file(paths.table),
+                                         read_file(paths.equilith)};
+  input("SiO2 MgO\nol A\n40 50\n*\n");
+  for (int fail_at = 1; fail_at <= 6; ++fail_at) {
+    SCOPED_TRACE(fail_at);
+    FailingRename files(fail_at);
+    try {
+      run_file(set62_models(), RunSettings{}, file, console, {}, files);
+      ADD_FAILURE() << "no error";
+    } catch (const RunError& e) {
+      EXPECT_TRUE(std::string(e.what()).ends_with(": Input/output error")) << e.what();
+    }
+    EXPECT_EQ(read_file(paths.report), earlier[0]);
+    EXPECT_EQ(read_file(paths.table), earlier[1]);
+    EXPECT_EQ(read_file(paths.equilith), earlier[2]);
+    EXPECT_EQ(files_in(dir.path()), 4u);
+  }
+  FailingRename second_in(5);
+  try {
+    run_file(set62_models(), RunSettings{}, file, console, {}, second_in);
+  } catch (const RunError& e) {
+    EXPECT_EQ(std::string(e.what()), "cannot rename " + temporary_path(paths.table).string() +
+                                         " to " + paths.table.string() + ": Input/output error");
+  }
+}
+
+TEST_F(RunFile, WithoutAnEarlierSetAFailedRenameLeavesNoOutput) {
+  const fs::path file = input(read_file(kData / "olivine_run.txt"));
+  FailingRename second_in(5);  // the three moves aside find nothing
+  EXPECT_THROW(run_file(set62_models(), RunSettings{}, file, console, {}, second_in), RunError);
+  EXPECT_EQ(files_in(dir.path()), 1u);
+}
+
+TEST_F(RunFile, AnEarlierVersionThatCannotBeRemovedIsAWarning) {
+  const fs::path file = input(read_file(kData / "olivine_run.txt"));
+  run(set62_models(), file);
+  FailingRemove files;
+  const RunSummary s = run_file(set62_models(), RunSettings{}, file, console, {}, files);
+  ASSERT_EQ(s.warnings.size(), 3u);
+  EXPECT_EQ(s.warnings[0].line, 0u);
+  EXPECT_NE(s.warnings[0].text.find("cannot remove the earlier version " +
+                                    (dir.path() / "analyses_o.txt.old").string()),
+            std::string::npos)
+      << s.warnings[0].text;
+  EXPECT_EQ(read_file(dir.path() / "analyses_o.txt"), read_file(kData / "olivine_run_o.txt"));
+}
+
+// A full disk and an unreadable input, each with the system's own cause.
+TEST_F(RunFile, FailuresNameTheOperationAndItsCause) {
+  const fs::path file = input(read_file(kData / "olivine_run.txt"));
+  const fs::path report_temporary = temporary_path(dir.path() / "analyses_o.txt");
+  fs::create_symlink("/dev/full", report_temporary);
+  try {
+    run(set62_models(), file);
+    ADD_FAILURE() << "no error for a full disk";
+  } catch (const RunError& e) {
+    EXPECT_EQ(std::string(e.what()),
+              "cannot write " + report_temporary.string() + ": No space left on device");
+  }
+  EXPECT_EQ(files_in(dir.path()), 1u);
+
+  // Reading the start of the process's memory, which is never mapped, fails.
+  const fs::path memory = dir.path() / "memory.txt";
+  fs::create_symlink("/proc/self/mem", memory);
+  try {
+    run(set62_models(), memory);
+    ADD_FAILURE() << "no error for a failing read";
+  } catch (const RunError& e) {
+    EXPECT_EQ(std::string(e.what()), "cannot read " + memory.string() + ": Input/output error");
+  }
+  EXPECT_FALSE(fs::exists(dir.path() / "memory_o.txt"));
+}
+
 struct CliResult {
   int status;
   std::string out, err;
@@ -171,7 +363,8 @@ TEST(CommandLine, ExitStatusSaysWhatWentWrong) {
       {{"-T"}, kExitUsage, "-T needs a value"},
       {{}, kExitUsage, "--help"},
       {{bad.string(), good.string()}, kExitFailed, "real number expected, got 4x"},
-      {{(dir.path() / "none.txt").string()}, kExitFailed, "cannot read"},
+      {{(dir.path() / "none.txt").string()}, kExitFailed,
+       "cannot open " + (dir.path() / "none.txt").string() + ": No such file or directory"},
       {{"-T550", "-P6.5", good.string()}, kExitOk, ""},
   };
   for (const Case& c : cases) {

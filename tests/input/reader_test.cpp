@@ -55,13 +55,15 @@ TEST(LineReader, EndsLinesAtLfCrAndCrLf) {
 
 struct ReadResult {
   std::vector<SampleRecord> samples;
-  std::vector<std::string> warnings;
+  std::vector<std::pair<std::size_t, std::string>> warnings;  // line, text
 };
 
 ReadResult read_all(const std::string& text) {
   std::istringstream in(text);
   ReadResult result;
-  AnalysisReader reader(in, [&](const std::string& w) { result.warnings.push_back(w); });
+  AnalysisReader reader(in, [&](std::size_t line, const std::string& text) {
+    result.warnings.emplace_back(line, text);
+  });
   while (auto sample = reader.next()) result.samples.push_back(*sample);
   return result;
 }
@@ -125,12 +127,13 @@ TEST(AnalysisReader, EndOfFileEndsTheRunAndDropsAnIncompleteSample) {
   const ReadResult incomplete = read_all("SiO2 MgO\nol A\n40 50\nol B\n\n");
   EXPECT_EQ(incomplete.samples.size(), 1u);
   ASSERT_EQ(incomplete.warnings.size(), 1u);
-  EXPECT_NE(incomplete.warnings[0].find("line 4"), std::string::npos);
+  EXPECT_EQ(incomplete.warnings[0].first, 4u);
+  EXPECT_NE(incomplete.warnings[0].second.find("sample B has no oxide line"), std::string::npos);
 }
 
 TEST(AnalysisReader, MalformedNumberNamesTheLastBadFieldAndItsLine) {
   std::istringstream in("SiO2 MgO\nol A\n40 50\nol B\n4x 50 n.d.\n*\n");
-  AnalysisReader reader(in, [](const std::string&) {});
+  AnalysisReader reader(in, [](std::size_t, const std::string&) {});
   EXPECT_TRUE(reader.next());
   try {
     reader.next();

@@ -203,7 +203,7 @@ class MainWindowTest : public QObject {
     driven.input = path("missing.txt");
     driven.press("Run");
     QCOMPARE(driven.errors.size(), 1);
-    QVERIFY2(driven.errors[0].startsWith("cannot read " + path("missing.txt")),
+    QVERIFY2(driven.errors[0].startsWith("cannot open " + path("missing.txt")),
              qPrintable(driven.errors[0]));
     QCOMPARE(files(), QStringList{"fo90.txt"});
     QCOMPARE(driven.window().windowTitle(), QString("Dovrel 2"));
