@@ -47,7 +47,8 @@ void print_usage(std::ostream& out, std::string_view program) {
       << "  --version   show the version and exit\n\n"
       << "Without any argument the program opens its window (this needs a display).\n\n"
       << "Exit status: 0 when every file ran, 1 when a file could not be read or written or\n"
-      << "held a malformed number, 2 for bad usage.\n";
+      << "held a malformed number, 2 for bad usage or impossible conditions (a temperature\n"
+      << "at or below absolute zero, a negative pressure).\n";
 }
 
 // "FILE:LINE: ", or "FILE: " for what concerns the whole file.
@@ -98,6 +99,10 @@ int run_command_line(const ModelSet& set, int argc, const char* const* argv, std
     }
   }
   if (files.empty()) return usage_error("no analysis file given");
+  if (const auto error = conditions_error(settings)) {
+    err << program << ": " << *error << '\n';
+    return kExitUsage;
+  }
 
   int status = kExitOk;
   for (const std::string& file : files) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <limits>
 #include <sstream>
 
 #include "app/cli.hpp"
@@ -366,6 +367,10 @@ TEST(CommandLine, ExitStatusSaysWhatWentWrong) {
       {{(dir.path() / "none.txt").string()}, kExitFailed,
        "cannot open " + (dir.path() / "none.txt").string() + ": No such file or directory"},
       {{"-T550", "-P6.5", good.string()}, kExitOk, ""},
+      {{"-T", "-550", bad.string()}, kExitUsage,
+       "dovrel62: the temperature -550 degC is at or below absolute zero (-273.15 degC)\n"},
+      {{"-P", "-5", bad.string()}, kExitUsage, "dovrel62: the pressure -5 kbar is negative\n"},
+      {{"-P", "-0.5", "-T", "-600", bad.string()}, kExitUsage, "temperature -600 degC"},
   };
   for (const Case& c : cases) {
     const CliResult r = cli(c.args);
@@ -373,6 +378,53 @@ TEST(CommandLine, ExitStatusSaysWhatWentWrong) {
     EXPECT_NE(r.err.find(c.err_holds), std::string::npos) << r.err;
   }
   EXPECT_TRUE(fs::exists(dir.path() / "good_o.txt")) << "a bad file stops only its own run";
+}
+
+// Impossible conditions: nothing is run, not even the file's outputs opened.
+TEST(CommandLine, RefusesImpossibleConditionsBeforeAnyRun) {
+  TempDir dir;
+  const fs::path good = dir.write("good.txt", "SiO2 MgO\n*\n");
+  const CliResult r = cli({"-T", "-273.15", good.string()});
+  EXPECT_EQ(r.status, kExitUsage);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(files_in(dir.path()), 1u);
+}
+
+TEST(ConditionsError, RefusesWhatNoModelCanComputeWith) {
+  struct Case {
+    double pressure_kbar, temperature_c;
+    std::optional<std::string> error;
+  };
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const Case cases[] = {
+      {6, 550, std::nullopt},
+      {0, 25, std::nullopt},  // no pressure at all is possible
+      {6, -272.5, std::nullopt},  // 0.5 K as the models count: -272.5 + 273
+      {6, -550, "the temperature -550 degC is at or below absolute zero (-273.15 degC)"},
+      {6, -273.15, "the temperature -273.15 degC is at or below absolute zero (-273.15 degC)"},
+      // Above absolute zero, but the models take T + 273 as kelvin: -0.1 K.
+      {6, -273.1,
+       "the temperature -273.1 degC is too close to absolute zero: the models take T + 273 "
+       "as kelvin"},
+      {-5, 550, "the pressure -5 kbar is negative"},
+      {-1e-9, 550, "the pressure -1e-09 kbar is negative"},
+      {6, nan, "the temperature nan degC is not a number"},
+      {nan, 550, "the pressure nan kbar is not a number"},
+  };
+  for (const Case& c : cases) {
+    RunSettings settings;
+    settings.pressure_kbar = c.pressure_kbar;
+    settings.temperature_c = c.temperature_c;
+    EXPECT_EQ(conditions_error(settings), c.error) << c.pressure_kbar << " " << c.temperature_c;
+  }
+}
+
+TEST_F(RunFile, RefusesImpossibleConditions) {
+  const fs::path file = input("SiO2 MgO\nol A\n40 50\n*\n");
+  RunSettings cold;
+  cold.temperature_c = -300;
+  EXPECT_THROW(run_file(set62_models(), cold, file, console), RunError);
+  EXPECT_EQ(files_in(dir.path()), 1u);
 }
 
 TEST(CommandLine, HelpAndVersion) {
