@@ -11,7 +11,8 @@
 
 namespace dovrel {
 
-void TerminalConsole::line(std::string_view text) { std::cout << text << std::endl; }
+// Standard output carries only the paths written; the solver's lines are messages.
+void TerminalConsole::line(std::string_view text) { std::cerr << text << std::endl; }
 
 void TerminalConsole::pause() {
   if (::isatty(STDIN_FILENO) == 0) return;

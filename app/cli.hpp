@@ -9,7 +9,7 @@
 
 namespace dovrel {
 
-// Writes the order-equation solver's lines to standard output; waits for a line only when
+// Writes the order-equation solver's lines to standard error; waits for a line only when
 // standard input is an interactive terminal, so batch runs never hang.
 class TerminalConsole : public Console {
  public:

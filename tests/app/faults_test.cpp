@@ -24,10 +24,10 @@ struct Outcome {
 
 class Faults : public ::testing::Test {
  protected:
-  Outcome run(const std::string& args) {
+  Outcome run(const std::string& args, const char* program = DOVREL62_EXE) {
     const fs::path out = dir.path() / "stdout.log";
     const fs::path err = dir.path() / "stderr.log";
-    const std::string command = std::string(DOVREL62_EXE) + " " + args + " >" + out.string() +
+    const std::string command = std::string(program) + " " + args + " >" + out.string() +
                                 " 2>" + err.string() + " </dev/null";
     const int raw = std::system(command.c_str());
     const int status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -111,6 +111,19 @@ TEST_F(Faults, AnOutputThatCannotBeWrittenIsReported) {
   EXPECT_NE(o.err.find("b_tab.txt: it is a directory"), std::string::npos) << o.err;
   EXPECT_FALSE(fs::exists(dir.path() / "b_o.txt"));
   EXPECT_FALSE(fs::exists(dir.path() / "b_eqd.txt"));
+}
+
+// At -173 degC the order equation of dovrel2's biotite has no root in its bracket: the solver
+// writes its lines, which must not mix with the paths that scripts read from standard output.
+TEST_F(Faults, StandardOutputCarriesOnlyThePathsWritten) {
+  const fs::path input = dir.write(
+      "bt.txt", kHeader + "\nbi B1\n35.60 2.10 18.90 0.05 0.00 19.80 0.20 9.30 0.02 0.25 9.20\n*\n");
+  const Outcome o = run("-T -173 " + input.string(), DOVREL2_EXE);
+  EXPECT_EQ(o.status, 0) << o.err;
+  EXPECT_EQ(o.out, (dir.path() / "bt_o.txt").string() + "\n" +
+                       (dir.path() / "bt_tab.txt").string() + "\n" +
+                       (dir.path() / "bt_eqd.txt").string() + "\n");
+  EXPECT_NE(o.err.find("pause in RTBIS\n"), std::string::npos) << o.err;
 }
 
 TEST_F(Faults, AMegabyteLineIsReadWithinItsLimits) {
