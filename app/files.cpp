@@ -84,11 +84,16 @@ class InputFile::Buffer : public std::streambuf {
 
 InputFile::InputFile(fs::path path) : path_(std::move(path)), stream_(nullptr) {
   const int descriptor = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
-  if (descriptor < 0) throw RunError("cannot open " + path_.string() + ": " + cause(errno));
+  if (descriptor < 0) {
+    const int error = errno;  // before anything else can change it
+    throw RunError("cannot open " + path_.string() + ": " + cause(error));
+  }
   buffer_ = std::make_unique<Buffer>(descriptor);
   struct stat status {};
-  if (::fstat(descriptor, &status) != 0)
-    throw RunError("cannot read " + path_.string() + ": " + cause(errno));
+  if (::fstat(descriptor, &status) != 0) {
+    const int error = errno;
+    throw RunError("cannot read " + path_.string() + ": " + cause(error));
+  }
   if (S_ISDIR(status.st_mode))
     throw RunError("cannot read " + path_.string() + ": it is a directory");
   size_ = S_ISREG(status.st_mode) ? static_cast<std::uintmax_t>(status.st_size) : 0;
@@ -169,8 +174,10 @@ PendingOutput::PendingOutput(fs::path final_path)
     throw RunError("cannot write " + final_.string() + ": it is a directory");
   const int descriptor =
       ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (descriptor < 0)
-    throw RunError("cannot create " + temporary_.string() + ": " + cause(errno));
+  if (descriptor < 0) {
+    const int error = errno;  // before anything else can change it
+    throw RunError("cannot create " + temporary_.string() + ": " + cause(error));
+  }
   buffer_ = std::make_unique<Buffer>(descriptor);
   stream_.rdbuf(buffer_.get());
 }
