@@ -263,8 +263,8 @@ RunSummary run_file(const ModelSet& set, const RunSettings& settings, const fs::
     summary = run_analysis(set, settings, {analysis.stream(), input, analysis.size()},
                            {report.stream(), table.stream(), equilith.stream()}, console, hooks);
   } catch (const MalformedNumber& malformed) {
-    throw RunError(std::string(malformed.what()) + "\nin " + input.string() + ", line " +
-                   std::to_string(malformed.line()));
+    throw RunError(input.string() + ":" + std::to_string(malformed.line()) + ": " +
+                   malformed.what() + " (" + malformed.column() + ")");
   }
   analysis.check();
   for (PendingOutput* output : outputs) output->close();

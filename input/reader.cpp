@@ -1,6 +1,5 @@
 #include "input/reader.hpp"
 
-#include <algorithm>
 
 namespace dovrel {
 
@@ -25,32 +24,24 @@ std::vector<std::string_view> split_fields(std::string_view line) {
   return fields;
 }
 
-ParsedReal getreal(std::string_view field) {
-  ParsedReal result;
-  result.malformed = std::any_of(field.begin(), field.end(), [](char c) {
-    return c != '-' && c != '.' && (c < '0' || c > '9');
-  });
-  std::size_t pos = 0;
-  const bool negative = !field.empty() && field[0] == '-';
-  if (negative) pos = 1;
+ParsedNumber parse_oxide_number(std::string_view field) {
+  const bool negative = field.starts_with('-');
+  if (negative) field.remove_prefix(1);
   double value = 0;
   int decimals = 0;
   bool after_point = false;
-  for (; pos < field.size(); ++pos) {
-    const char c = field[pos];
-    if (c == '.') {
-      after_point = true;
-      decimals = 0;
-    } else if (c >= '0' && c <= '9') {
+  for (const char c : field) {
+    if (c >= '0' && c <= '9') {
       value = value * 10 + (c - '0');
       if (after_point) ++decimals;
+    } else if (c == '.' && !after_point) {
+      after_point = true;
     } else {
-      break;
+      return {0, true};
     }
   }
   for (int i = 0; i < decimals; ++i) value /= 10;
-  result.value = negative ? -value : value;
-  return result;
+  return {negative ? -value : value, false};
 }
 
 std::optional<std::string> LineReader::next() {
@@ -70,10 +61,12 @@ std::optional<std::string> LineReader::next() {
   return line;
 }
 
-MalformedNumber::MalformedNumber(std::string field, std::size_t line)
+// Files and users rely on the words "error exit from readreals": keep them.
+MalformedNumber::MalformedNumber(std::string field, std::size_t line, std::string column)
     : std::runtime_error("error exit from readreals : real number expected, got " + field),
       field_(std::move(field)),
-      line_(line) {}
+      line_(line),
+      column_(std::move(column)) {}
 
 AnalysisReader::AnalysisReader(std::istream& in, Warn warn)
     : lines_(in), warn_(std::move(warn)) {}
@@ -91,6 +84,14 @@ void AnalysisReader::read_header() {
   const auto fields = split_fields(*header);
   for (std::size_t i = 0; i < kOxideCount && i < fields.size(); ++i)
     column_oxide_[i] = find_oxide(fields[i]);
+  header_names_.assign(fields.begin(), fields.end());
+}
+
+std::string AnalysisReader::describe_column(std::size_t i) const {
+  const std::string column = "column " + std::to_string(i + 1);
+  if (i >= header_names_.size()) return column + ", past the header";
+  if (i < kOxideCount && column_oxide_[i]) return column + ", " + header_names_[i];
+  return column + ", " + header_names_[i] + ": no oxide";
 }
 
 std::optional<SampleRecord> AnalysisReader::next() {
@@ -118,14 +119,16 @@ std::optional<SampleRecord> AnalysisReader::next() {
     return std::nullopt;
   }
   const auto fields = split_fields(*oxide_line);
-  std::optional<std::string> malformed;
+  std::optional<std::size_t> malformed;  // the last malformed field, as the message names it
   std::array<double, kMaxFields> values{};
   for (std::size_t i = 0; i < fields.size(); ++i) {
-    const ParsedReal parsed = getreal(fields[i]);
+    const ParsedNumber parsed = parse_oxide_number(fields[i]);
     values[i] = parsed.value;
-    if (parsed.malformed) malformed = std::string(fields[i]);
+    if (parsed.malformed) malformed = i;
   }
-  if (malformed) throw MalformedNumber(*malformed, lines_.line_number());
+  if (malformed)
+    throw MalformedNumber(std::string(fields[*malformed]), lines_.line_number(),
+                          describe_column(*malformed));
   for (std::size_t i = 0; i < kOxideCount; ++i) {
     if (!column_oxide_[i]) continue;
     // Negative values count as 0 (this also clears a negative zero such as "-0").

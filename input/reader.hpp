@@ -22,15 +22,16 @@ inline constexpr std::size_t kMaxFields = 25;  // fields beyond these on a line 
 // empty. At most kMaxFields fields.
 std::vector<std::string_view> split_fields(std::string_view line);
 
-struct ParsedReal {
-  double value = 0;
-  bool malformed = false;  // the field holds a character other than '-', '.' and digits
+struct ParsedNumber {
+  double value = 0;        // 0 when malformed
+  bool malformed = false;
 };
 
-// A number of the oxide line: an optional leading '-', then the longest run of digits and
-// points ("1-2" reads 1); only the digits after the last point are decimals ("1.2.3" is
-// 12.3); a lone "-" is 0. The value is computed also when the field is malformed.
-ParsedReal getreal(std::string_view field);
+// A number of the oxide line: an optional leading '-', then digits with at most one point
+// ("12.5", ".5", "5.", "-0.2"). A lone "-" is 0 (as are "." and "-."). Any other character, a
+// second point ("1.2.3") or a '-' after the start ("1-2") makes the field malformed. The value
+// is that of the digits as one integer, divided by 10 once per digit after the point.
+ParsedNumber parse_oxide_number(std::string_view field);
 
 // Reads lines ended by LF, CR or CR LF, counting them from 1. A UTF-8 byte-order mark at the
 // start of the input is dropped.
@@ -49,13 +50,16 @@ class LineReader {
 // A malformed number on an oxide line: the run of that file stops.
 class MalformedNumber : public std::runtime_error {
  public:
-  MalformedNumber(std::string field, std::size_t line);
+  // column: the field's column and its header name, "column 2, MgO".
+  MalformedNumber(std::string field, std::size_t line, std::string column);
   const std::string& field() const { return field_; }
   std::size_t line() const { return line_; }
+  const std::string& column() const { return column_; }
 
  private:
   std::string field_;
   std::size_t line_;
+  std::string column_;
 };
 
 struct SampleRecord {
@@ -86,8 +90,12 @@ class AnalysisReader {
   Warn warn_;
   bool header_read_ = false;
   bool ended_ = false;
+  // Describes column i (from 0) of the oxide lines for a message.
+  std::string describe_column(std::size_t i) const;
+
   // Oxide fed by each of the first 11 columns; none for a column whose header names no oxide.
   std::array<std::optional<Oxide>, kOxideCount> column_oxide_{};
+  std::vector<std::string> header_names_;
 };
 
 }  // namespace dovrel

@@ -79,7 +79,8 @@ TEST_F(Faults, FailuresKeepTheEarlierOutputs) {
   Outcome o = run(input.string());
   EXPECT_EQ(o.status, 1);
   EXPECT_NE(o.err.find("real number expected"), std::string::npos) << o.err;
-  EXPECT_NE(o.err.find("a.txt, line 3"), std::string::npos) << o.err;
+  EXPECT_NE(o.err.find("a.txt:3: error exit from readreals"), std::string::npos) << o.err;
+  EXPECT_NE(o.err.find("(column 1, SiO2)"), std::string::npos) << o.err;
   unchanged();
 
   // The input disappears, or is a directory.

@@ -104,8 +104,8 @@ TEST_F(RunFile, AFailedRunLeavesTheEarlierOutputsAsTheyWere) {
     FAIL() << "no error for a malformed number";
   } catch (const RunError& e) {
     EXPECT_EQ(std::string(e.what()),
-              "error exit from readreals : real number expected, got 5O\nin " + file.string() +
-                  ", line 5");
+              file.string() +
+                  ":5: error exit from readreals : real number expected, got 5O (column 2, MgO)");
   }
   EXPECT_EQ(read_file(paths.report), report);
   EXPECT_EQ(read_file(paths.table), table);

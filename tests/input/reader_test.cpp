@@ -25,21 +25,37 @@ TEST(SplitFields, KeepsAtMost25Fields) {
   EXPECT_EQ(fields.back(), "25");
 }
 
-TEST(Getreal, ReadsTheNumberGrammar) {
+TEST(ParseOxideNumber, ReadsTheNumberGrammar) {
   struct Case {
     std::string_view field;
     double value;
     bool malformed;
   };
   const Case cases[] = {
-      {"0.05", 0.05, false}, {"-0.25", -0.25, false}, {"12.", 12, false},
-      {".75", 0.75, false},  {"1.2.3", 12.3, false},  {"1-2", 1, false},
-      {"-", 0, false},       {"40", 40, false},       {"1e-3", 1, true},
-      {"+5", 0, true},       {"5%", 5, true},         {"n.d.", 0, true},
+      {"0.05", 5.0 / 10 / 10, false},
+      {"-0.25", -25.0 / 10 / 10, false},
+      {"-0.2", -0.2, false},
+      {"12.", 12, false},
+      {"5.", 5, false},
+      {".75", 75.0 / 10 / 10, false},
+      {".5", 0.5, false},
+      {"40", 40, false},
+      {"-", 0, false},  // not determined
+      {".", 0, false},
+      {"-.", 0, false},
+      {"1.2.3", 0, true},  // more than one point
+      {"1..", 0, true},
+      {"1-2", 0, true},  // a '-' after the start
+      {"--1", 0, true},
+      {"5-", 0, true},
+      {"1e-3", 0, true},
+      {"+5", 0, true},
+      {"5%", 0, true},
+      {"n.d.", 0, true},
   };
   for (const Case& c : cases) {
-    const ParsedReal r = getreal(c.field);
-    EXPECT_DOUBLE_EQ(r.value, c.value) << c.field;
+    const ParsedNumber r = parse_oxide_number(c.field);
+    EXPECT_EQ(r.value, c.value) << c.field;
     EXPECT_EQ(r.malformed, c.malformed) << c.field;
   }
 }
@@ -131,16 +147,30 @@ TEST(AnalysisReader, EndOfFileEndsTheRunAndDropsAnIncompleteSample) {
   EXPECT_NE(incomplete.warnings[0].second.find("sample B has no oxide line"), std::string::npos);
 }
 
-TEST(AnalysisReader, MalformedNumberNamesTheLastBadFieldAndItsLine) {
-  std::istringstream in("SiO2 MgO\nol A\n40 50\nol B\n4x 50 n.d.\n*\n");
-  AnalysisReader reader(in, [](std::size_t, const std::string&) {});
-  EXPECT_TRUE(reader.next());
-  try {
-    reader.next();
-    FAIL() << "no error for a malformed number";
-  } catch (const MalformedNumber& e) {
-    EXPECT_STREQ(e.what(), "error exit from readreals : real number expected, got n.d.");
-    EXPECT_EQ(e.line(), 5u);
+TEST(AnalysisReader, MalformedNumberNamesTheLastBadFieldItsColumnAndItsLine) {
+  struct Case {
+    std::string oxide_line;
+    std::string field, column;
+  };
+  const Case cases[] = {
+      {"40 5O 1", "5O", "column 2, MgO"},
+      {"1.2.3 50 1", "1.2.3", "column 1, SiO2"},
+      {"4x 50 1-2", "1-2", "column 3, LOI: no oxide"},
+      {"40 50 1 n.d.", "n.d.", "column 4, past the header"},
+  };
+  for (const Case& c : cases) {
+    std::istringstream in("SiO2 MgO LOI\nol A\n40 50 1\nol B\n" + c.oxide_line + "\n*\n");
+    AnalysisReader reader(in, [](std::size_t, const std::string&) {});
+    EXPECT_TRUE(reader.next());
+    try {
+      reader.next();
+      ADD_FAILURE() << "no error for " << c.oxide_line;
+    } catch (const MalformedNumber& e) {
+      EXPECT_EQ(e.what(), "error exit from readreals : real number expected, got " + c.field);
+      EXPECT_EQ(e.field(), c.field);
+      EXPECT_EQ(e.column(), c.column);
+      EXPECT_EQ(e.line(), 5u);
+    }
   }
 }
 

@@ -186,7 +186,7 @@ class MainWindowTest : public QObject {
 
     QCOMPARE(driven.errors.size(), 1);
     const QString message = driven.errors[0];
-    QVERIFY2(message.contains(path("fo90.txt") + ", line 3"), qPrintable(message));
+    QVERIFY2(message.contains(path("fo90.txt") + ":3: "), qPrintable(message));
     Snapshot expected = before;
     expected.files["fo90.txt"] = kMalformed;
     QCOMPARE(snapshot(driven), expected);
