@@ -6,6 +6,7 @@
 #include <QApplication>
 
 #include "app/cli.hpp"
+#include "app/front_end.hpp"
 #include "app/window/look.hpp"
 #include "app/window/main_window.hpp"
 

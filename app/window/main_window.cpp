@@ -7,7 +7,7 @@
 #include <optional>
 
 #include <QColor>
-#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -15,17 +15,27 @@
 #include <QFontDatabase>
 #include <QFrame>
 #include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPalette>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSaveFile>
+#include <QScreen>
+#include <QShortcut>
+#include <QSplitter>
 #include <QStringDecoder>
+#include <QStyle>
+#include <QStyleOptionFrame>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "app/front_end.hpp"
 #include "app/run.hpp"
 
 namespace dovrel {
@@ -34,12 +44,18 @@ namespace {
 
 constexpr int kClientWidth = 609;
 constexpr int kClientHeight = 407;
-constexpr int kBevelHeight = 49;
-constexpr int kMemoPixels = 13;
+constexpr int kHeaderHeight = 49;
+constexpr int kReportPixels = 13;
 constexpr int kSubtitlePixels = 12;
+constexpr int kMinimumReportHeight = 120;
+// Room left for the window manager's frame when the window is placed before it has one.
+constexpr QMargins kFrameAllowance(8, 32, 8, 8);
 const QColor kMaroon(0x80, 0x00, 0x00);
 const QColor kTeal(0x00, 0x80, 0x80);
 const QString kFilter = QStringLiteral("Text Files (*.txt);;All Files (*)");
+// The widest values the P and T fields are made to show whole.
+const QString kWidestPressure = QStringLiteral("12.50");
+const QString kWidestTemperature = QStringLiteral("1050.5");
 
 QString qstring(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -59,20 +75,40 @@ QFont font_of(const QString& family, int pixels) {
 
 // FreeMono where it is installed, else the system's fixed-pitch font, so the report's
 // columns line up either way.
-QFont memo_font() {
+QFont report_font() {
   QFont font = QFontDatabase::families().contains(QStringLiteral("FreeMono"))
                    ? QFont(QStringLiteral("FreeMono"))
                    : QFontDatabase::systemFont(QFontDatabase::FixedFont);
   font.setFixedPitch(true);
-  font.setPixelSize(kMemoPixels);
+  font.setPixelSize(kReportPixels);
   return font;
+}
+
+// A push button that draws its keyboard focus plainly, whatever the style and face colour.
+class FocusButton : public QPushButton {
+ public:
+  using QPushButton::QPushButton;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override {
+    QPushButton::paintEvent(event);
+    if (!hasFocus()) return;
+    QPainter painter(this);
+    painter.setPen(QPen(palette().color(QPalette::ButtonText), 1, Qt::DotLine));
+    painter.drawRect(rect().adjusted(3, 3, -4, -4));
+  }
+};
+
+template <class Widget>
+Widget* named(Widget* widget, const char* name) {
+  widget->setObjectName(QLatin1String(name));
+  return widget;
 }
 
 template <class Widget>
 Widget* place(Widget* widget, const char* name, int left, int top, int width, int height) {
-  widget->setObjectName(QLatin1String(name));
   widget->setGeometry(left, top, width, height);
-  return widget;
+  return named(widget, name);
 }
 
 QLabel* label(QWidget* parent, const char* name, const QString& caption, int left, int top,
@@ -81,13 +117,26 @@ QLabel* label(QWidget* parent, const char* name, const QString& caption, int lef
 }
 
 QPushButton* button(QWidget* parent, const char* name, const QString& caption, int left) {
-  return place(new QPushButton(caption, parent), name, left, 13, 75, 20);
+  return place(new FocusButton(caption, parent), name, left, 13, 75, 20);
 }
 
 void set_colour(QWidget* widget, QPalette::ColorRole role, const QColor& colour) {
   QPalette palette = widget->palette();
   palette.setColor(role, colour);
   widget->setPalette(palette);
+}
+
+// The width at which `edit` shows `text` whole, frame and margins included, in its style.
+int width_to_show(const QLineEdit& edit, const QString& text) {
+  QStyleOptionFrame option;
+  option.initFrom(&edit);
+  option.lineWidth = edit.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, &edit);
+  const QMargins margins = edit.textMargins();
+  constexpr int kInnerMargins = 2 * 2 + 1;  // the edit's own side margins, and the cursor
+  const QSize text_size(edit.fontMetrics().horizontalAdvance(text) + kInnerMargins +
+                            margins.left() + margins.right(),
+                        edit.fontMetrics().height());
+  return edit.style()->sizeFromContents(QStyle::CT_LineEdit, &option, text_size, &edit).width();
 }
 
 // P or T as typed, or nothing after telling the user which field holds what.
@@ -110,64 +159,67 @@ class BusyCursor {
 
 }  // namespace
 
+QRect fit_on_screen(const QRect& frame, const QSize& minimum, const QRect& available) {
+  QRect fitted(frame.topLeft(), frame.size().boundedTo(available.size()).expandedTo(minimum));
+  fitted.moveRight(std::min(fitted.right(), available.right()));
+  fitted.moveBottom(std::min(fitted.bottom(), available.bottom()));
+  fitted.moveLeft(std::max(fitted.left(), available.left()));
+  fitted.moveTop(std::max(fitted.top(), available.top()));
+  return fitted;
+}
+
 MainWindow::MainWindow(const ModelSet& set, const WindowLook& look, QWidget* parent)
-    : QWidget(parent),
-      set_(set),
-      look_(look),
-      program_directory_(QCoreApplication::applicationDirPath()) {
-  setObjectName(QStringLiteral("TForm1"));
+    : QWidget(parent), set_(set), look_(look) {
+  setObjectName(QStringLiteral("mainWindow"));
   setWindowTitle(qstring(set.caption));
 
-  auto* bevel = place(new QFrame(this), "Bevel1", 0, 0, kClientWidth, kBevelHeight);
-  bevel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-  bevel->setFixedHeight(kBevelHeight);
-
-  QLabel* title = label(bevel, "Label1", qstring(set.caption), 232, 8, 72, 33);
-  title->setFont(font_of(QStringLiteral("FreeSans"), look.title_pixels));
-  set_colour(title, QPalette::WindowText, kMaroon);
-  // 72 pixels hold neither name at these heights: widen rather than cut the program's name.
-  title->resize(std::max(title->width(), title->sizeHint().width()), title->height());
-  label(bevel, "Label2", QStringLiteral("Activity-composition program for minerals."), 128, 35,
-        336, 14)
-      ->setFont(font_of(QStringLiteral("Trebuchet MS"), kSubtitlePixels));
-  label(bevel, "Label4", QStringLiteral("P kb"), 376, 13, 26, 16);
-  edit_p_ = place(new QLineEdit(QStringLiteral("6"), bevel), "EditP", 408, 13, 24, 28);
-  label(bevel, "Label3", QStringLiteral("T C"), 440, 13, 19, 16);
-  edit_t_ = place(new QLineEdit(QStringLiteral("550"), bevel), "EditT", 472, 13, 32, 28);
-  run_ = button(bevel, "Run", QStringLiteral("Run"), 8);
-  QPushButton* exit = button(bevel, "Exit", QStringLiteral("Close"), 88);
-  QPushButton* save = button(bevel, "SaveAs", QStringLiteral("Save As"), 512);
-  if (look.run_is_default) {
-    set_colour(run_, QPalette::Button, kTeal);
-    run_->setDefault(true);
-  }
-
-  memo_ = new QPlainTextEdit(this);
-  memo_->setObjectName(QStringLiteral("Memo1"));
-  memo_->setFont(memo_font());
-  memo_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  // The report is a table: wrapped lines would break its columns.
-  memo_->setLineWrapMode(QPlainTextEdit::NoWrap);
-  memo_->setTabChangesFocus(true);
+  QWidget* header = make_header(look);
+  tabs_ = named(new QTabWidget(this), "tabs");
+  tabs_->setTabPosition(QTabWidget::South);
+  tabs_->setDocumentMode(true);
+  tabs_->tabBar()->setObjectName(QStringLiteral("tabBar"));
+  tabs_->addTab(make_report_page(), QStringLiteral("Report"));
 
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
-  layout->addWidget(bevel);
-  layout->addWidget(memo_, 1);
+  layout->addWidget(header);
+  layout->addWidget(tabs_, 1);
 
-  setTabOrder(edit_p_, edit_t_);
-  setTabOrder(edit_t_, run_);
-  setTabOrder(run_, exit);
-  setTabOrder(exit, memo_);
-  setTabOrder(memo_, save);
+  QPushButton* close_button = findChild<QPushButton*>(QStringLiteral("closeButton"));
+  setTabOrder(pressure_, temperature_);
+  setTabOrder(temperature_, run_);
+  setTabOrder(run_, close_button);
+  setTabOrder(close_button, report_);
+  setTabOrder(report_, save_as_);
+  setTabOrder(save_as_, tabs_->tabBar());
 
+  const auto shortcut = [this](const QKeySequence& keys, auto action) {
+    connect(new QShortcut(keys, this), &QShortcut::activated, this, action);
+  };
+  shortcut(QKeySequence(Qt::CTRL | Qt::Key_R), [this] { run_->click(); });
+  shortcut(QKeySequence(Qt::CTRL | Qt::Key_S), [this] { save_as_->click(); });
+  shortcut(QKeySequence(Qt::CTRL | Qt::Key_W), [this] { close(); });
+  shortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), [this] { close(); });
+  shortcut(QKeySequence(Qt::CTRL | Qt::Key_F), [this] { show_find_bar(); });
+
+  // Every control of the header stays visible, and the report keeps a few lines.
+  const QRect controls = header->childrenRect();
+  setMinimumSize(controls.right() + controls.left(), kHeaderHeight + kMinimumReportHeight +
+                                                         tabs_->tabBar()->sizeHint().height());
   resize(kClientWidth, kClientHeight);
-  move(look.left, look.top);
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    const QRect wanted = QRect(QPoint(look.left, look.top), size()) + kFrameAllowance;
+    const QRect fitted = fit_on_screen(wanted, minimumSize().grownBy(kFrameAllowance),
+                                       screen->availableGeometry()) -
+                         kFrameAllowance;
+    resize(fitted.size());
+    move(fitted.topLeft());
+  }
 
   connect(run_, &QPushButton::clicked, this, [this] { run(); });
-  connect(exit, &QPushButton::clicked, this, [this] { close(); });
-  connect(save, &QPushButton::clicked, this, [this] { save_as(); });
+  connect(close_button, &QPushButton::clicked, this, [this] { close(); });
+  connect(save_as_, &QPushButton::clicked, this, [this] { save_as(); });
 
   dialogs_.open_analysis = [this](const QString& directory) {
     QFileDialog dialog(this, QStringLiteral("Open"), directory, kFilter);
@@ -187,14 +239,130 @@ MainWindow::MainWindow(const ModelSet& set, const WindowLook& look, QWidget* par
   };
 }
 
+QWidget* MainWindow::make_header(const WindowLook& look) {
+  auto* header = place(new QFrame(this), "header", 0, 0, kClientWidth, kHeaderHeight);
+  header->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  header->setFixedHeight(kHeaderHeight);
+
+  const QString caption = qstring(set_.caption);
+  QLabel* title = label(header, "programName", caption, 232, 8, 72, 33);
+  title->setFont(font_of(QStringLiteral("FreeSans"), look.title_pixels));
+  set_colour(title, QPalette::WindowText, kMaroon);
+  // 72 pixels hold neither name at these heights: widen rather than cut the program's name.
+  title->resize(std::max(title->width(), title->sizeHint().width()), title->height());
+  label(header, "subtitle", QStringLiteral("Activity-composition program for minerals."), 128,
+        35, 336, 14)
+      ->setFont(font_of(QStringLiteral("Trebuchet MS"), kSubtitlePixels));
+
+  run_ = button(header, "runButton", QStringLiteral("Run"), 8);
+  button(header, "closeButton", QStringLiteral("Close"), 88);
+  save_as_ = button(header, "saveAsButton", QStringLiteral("Save As"), 512);
+  save_as_->setEnabled(false);  // until there is a report to save
+  if (look.run_is_default) {
+    set_colour(run_, QPalette::Button, kTeal);
+    run_->setDefault(true);
+  }
+
+  // P and T keep their places beside Save As and grow leftwards to show their widest values,
+  // each label at its old distance before its field.
+  constexpr int kLabelToField = 32;
+  constexpr int kPressureToTemperatureLabel = 8;
+  constexpr int kTemperatureRight = 504;
+  temperature_ = named(new QLineEdit(QStringLiteral("550"), header), "temperatureEdit");
+  const int temperature_width =
+      std::max(32, width_to_show(*temperature_, kWidestTemperature));
+  const int temperature_left = kTemperatureRight - temperature_width;
+  temperature_->setGeometry(temperature_left, 13, temperature_width, 28);
+  const int temperature_label = temperature_left - kLabelToField;
+  label(header, "temperatureLabel", QStringLiteral("T C"), temperature_label, 13, 19, 16);
+
+  pressure_ = named(new QLineEdit(QStringLiteral("6"), header), "pressureEdit");
+  const int pressure_width = std::max(24, width_to_show(*pressure_, kWidestPressure));
+  const int pressure_left = temperature_label - kPressureToTemperatureLabel - pressure_width;
+  pressure_->setGeometry(pressure_left, 13, pressure_width, 28);
+  label(header, "pressureLabel", QStringLiteral("P kb"), pressure_left - kLabelToField, 13, 26,
+        16);
+  return header;
+}
+
+QWidget* MainWindow::make_report_page() {
+  auto* page = new QWidget;
+  report_ = named(new QPlainTextEdit(page), "report");
+  report_->setFont(report_font());
+  report_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  // The report is a table: wrapped lines would break its columns.
+  report_->setLineWrapMode(QPlainTextEdit::NoWrap);
+  report_->setTabChangesFocus(true);
+
+  summary_ = named(new QPlainTextEdit(page), "summary");
+  summary_->setReadOnly(true);
+  summary_->setTabChangesFocus(true);
+  summary_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  summary_->hide();  // until there is a run to sum up
+
+  auto* splitter = named(new QSplitter(Qt::Vertical, page), "reportSplitter");
+  splitter->setChildrenCollapsible(false);
+  splitter->addWidget(report_);
+  splitter->addWidget(summary_);
+  splitter->setStretchFactor(0, 1);
+
+  find_bar_ = named(new QWidget(page), "findBar");
+  find_ = named(new QLineEdit(find_bar_), "findEdit");
+  find_->setPlaceholderText(QStringLiteral("Find in the report (Enter: next, Shift+Enter: "
+                                           "previous, Esc: close)"));
+  find_->setClearButtonEnabled(true);
+  auto* find_layout = new QHBoxLayout(find_bar_);
+  find_layout->setContentsMargins(2, 2, 2, 2);
+  find_layout->addWidget(new QLabel(QStringLiteral("Find:"), find_bar_));
+  find_layout->addWidget(find_, 1);
+  find_bar_->hide();
+  connect(find_, &QLineEdit::textEdited, this, [this] {
+    report_->moveCursor(QTextCursor::Start);
+    find_in_report(false);
+  });
+
+  auto* layout = new QVBoxLayout(page);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  layout->addWidget(splitter, 1);
+  layout->addWidget(find_bar_);
+  return page;
+}
+
+void MainWindow::show_find_bar() {
+  tabs_->setCurrentIndex(0);
+  find_bar_->show();
+  find_->setFocus();
+  find_->selectAll();
+}
+
+void MainWindow::find_in_report(bool backwards) {
+  const QString text = find_->text();
+  bool found = text.isEmpty() ||
+               report_->find(text, backwards ? QTextDocument::FindBackward
+                                             : QTextDocument::FindFlags());
+  if (!found) {  // wrap around once
+    report_->moveCursor(backwards ? QTextCursor::End : QTextCursor::Start);
+    found = report_->find(text, backwards ? QTextDocument::FindBackward
+                                          : QTextDocument::FindFlags());
+  }
+  QPalette palette = find_->palette();
+  palette.setColor(QPalette::Base, found ? QWidget::palette().color(QPalette::Base)
+                                         : QColor(0xff, 0xd0, 0xd0));
+  find_->setPalette(palette);
+}
+
 void MainWindow::run() {
   // Both numbers before any file is chosen or touched, so a typo costs nothing.
-  const auto pressure = number_in(*edit_p_, "pressure (P, kbar)", dialogs_.show_error);
+  const auto pressure = number_in(*pressure_, "pressure (P, kbar)", dialogs_.show_error);
   if (!pressure) return;
-  const auto temperature = number_in(*edit_t_, "temperature (T, degC)", dialogs_.show_error);
+  const auto temperature = number_in(*temperature_, "temperature (T, degC)", dialogs_.show_error);
   if (!temperature) return;
-  const QString input = dialogs_.open_analysis(program_directory_);
+  const QString directory =
+      last_analysis_.isEmpty() ? QDir::currentPath() : QFileInfo(last_analysis_).absolutePath();
+  const QString input = dialogs_.open_analysis(directory);
   if (input.isEmpty()) return;
+  last_analysis_ = input;
 
   const std::string program(set_.program);
   RunHooks hooks;
@@ -202,37 +370,43 @@ void MainWindow::run() {
     std::cerr << program << ": warning: " << warning.file.string() << ":" << warning.line
               << ": " << warning.text << '\n';
   };
+  QuietConsole console;
   QString report;
   try {
     const BusyCursor busy;
     RunSettings settings;
     settings.pressure_kbar = *pressure;
     settings.temperature_c = *temperature;
-    report = from_path(run_file(set_, settings, to_path(input), console_, hooks).written.front());
+    report = from_path(run_file(set_, settings, to_path(input), console, hooks).written.front());
   } catch (const std::exception& error) {
     dialogs_.show_error(QString::fromLocal8Bit(error.what()));
     return;
   }
+  if (load_report(report)) proposed_save_ = report;
+}
 
-  QFile file(report);
+bool MainWindow::load_report(const QString& path) {
+  QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) {
-    dialogs_.show_error(QStringLiteral("cannot read %1: %2").arg(report, file.errorString()));
-    return;
+    dialogs_.show_error(QStringLiteral("cannot read %1: %2").arg(path, file.errorString()));
+    return false;
   }
   const QByteArray bytes = file.readAll();
   QStringDecoder utf8(QStringDecoder::Utf8);
   QString text = utf8(bytes);
   report_is_latin1_ = utf8.hasError();
   if (report_is_latin1_) text = QString::fromLatin1(bytes);
-  memo_->setPlainText(text);
-  name_in_caption(report);
-  proposed_save_ = report;
+  report_->setPlainText(text);
+  name_in_caption(path);
+  save_as_->setEnabled(true);
+  return true;
 }
 
 void MainWindow::save_as() {
+  if (!save_as_->isEnabled()) return;
   const QString path = dialogs_.save_report(proposed_save_);
   if (path.isEmpty()) return;
-  QString text = memo_->toPlainText();
+  QString text = report_->toPlainText();
   if (!text.isEmpty() && !text.endsWith(QLatin1Char('\n'))) text += QLatin1Char('\n');
   QSaveFile file(path);
   if (!file.open(QIODevice::WriteOnly) ||
@@ -245,10 +419,21 @@ void MainWindow::save_as() {
 }
 
 void MainWindow::keyPressEvent(QKeyEvent* event) {
-  // Enter that no control took (the text area takes it) presses the default button.
   const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-  if (look_.run_is_default && enter &&
-      (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+  const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+  if (find_->hasFocus()) {
+    if (enter) {
+      find_in_report(modifiers == Qt::ShiftModifier);
+      return;
+    }
+    if (event->key() == Qt::Key_Escape) {
+      find_bar_->hide();
+      report_->setFocus();
+      return;
+    }
+  }
+  // Enter that no control took (the text area takes it) presses the default button.
+  if (look_.run_is_default && enter && modifiers == Qt::NoModifier) {
     run_->click();
     return;
   }

@@ -1,19 +1,22 @@
-// The one window of dovrel62 and dovrel2: P and T, Run, Close, Save As and the report.
-// Run hands the chosen file to run_file, the same run the command line does.
+// The one window of dovrel62 and dovrel2: P and T, Run, Close, Save As, the report with the
+// summary of the last run, and a plot of the run's samples.
 #pragma once
 
 #include <functional>
 
+#include <QPoint>
+#include <QRect>
 #include <QString>
 #include <QWidget>
 
-#include "app/cli.hpp"
 #include "app/window/look.hpp"
 #include "models/model.hpp"
 
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
+class QTabWidget;
+class QWidget;
 
 namespace dovrel {
 
@@ -33,24 +36,39 @@ class MainWindow : public QWidget {
 
   void run();
   void save_as();
+  bool running() const { return running_; }
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
+  QWidget* make_header(const WindowLook& look);
+  QWidget* make_report_page();
+  void show_find_bar();
+  void find_in_report(bool backwards);
   void name_in_caption(const QString& path);
+  bool load_report(const QString& path);
 
   const ModelSet& set_;
   const WindowLook look_;
-  const QString program_directory_;
+  QString last_analysis_;
   QString proposed_save_;
+  bool running_ = false;
   bool report_is_latin1_ = false;  // a report that is not UTF-8 is saved back as it came
   Dialogs dialogs_;
-  TerminalConsole console_;
-  QLineEdit* edit_p_;
-  QLineEdit* edit_t_;
-  QPushButton* run_;
-  QPlainTextEdit* memo_;
+  QLineEdit* pressure_ = nullptr;
+  QLineEdit* temperature_ = nullptr;
+  QPushButton* run_ = nullptr;
+  QPushButton* save_as_ = nullptr;
+  QTabWidget* tabs_ = nullptr;
+  QPlainTextEdit* report_ = nullptr;
+  QPlainTextEdit* summary_ = nullptr;
+  QWidget* find_bar_ = nullptr;
+  QLineEdit* find_ = nullptr;
 };
+
+// Where a window whose frame would cover `frame` opens: moved, and shrunk no further than
+// `minimum`, so that it lies within `available` as far as it can.
+QRect fit_on_screen(const QRect& frame, const QSize& minimum, const QRect& available);
 
 }  // namespace dovrel

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "app/cli.hpp"
+#include "app/front_end.hpp"
 #include "app/run.hpp"
 #include "output/report.hpp"
 #include "support/fake_models.hpp"

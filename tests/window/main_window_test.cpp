@@ -10,6 +10,9 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QScreen>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTextCursor>
 #include <QtTest>
@@ -87,7 +90,12 @@ class Driven {
     QTest::keyClicks(line, text);
   }
   void press(const char* button) { QTest::mouseClick(control<QPushButton>(button), Qt::LeftButton); }
-  QString memo() { return control<QPlainTextEdit>("Memo1")->toPlainText(); }
+  // Presses Run and waits for the run to end.
+  void run() {
+    press("runButton");
+    QTRY_VERIFY_WITH_TIMEOUT(!window_.running(), 60000);
+  }
+  QString memo() { return control<QPlainTextEdit>("report")->toPlainText(); }
   bool show() {
     window_.show();
     window_.activateWindow();
@@ -115,12 +123,12 @@ class MainWindowTest : public QObject {
     QFETCH(int, set);
     Driven driven(set);
     driven.input = path("fo90.txt");
-    driven.type("EditP", "7,5");
-    driven.type("EditT", "600");
-    driven.press("Run");
+    driven.type("pressureEdit", "7,5");
+    driven.type("temperatureEdit", "600");
+    driven.run();
 
     QCOMPARE(driven.errors, QStringList());
-    QCOMPARE(driven.open_directories, QStringList{QCoreApplication::applicationDirPath()});
+    QCOMPARE(driven.open_directories, QStringList{QDir::currentPath()});
     QCOMPARE(files(), (QStringList{"fo90.txt", "fo90_eqd.txt", "fo90_o.txt", "fo90_tab.txt"}));
     const QByteArray report = contents(path("fo90_o.txt"));
     const QByteArray heading = "Calculations for P = 7.5 kbar and T =  600 degC\n";
@@ -142,7 +150,7 @@ class MainWindowTest : public QObject {
       QCOMPARE(contents(other.filePath(output)), contents(path(output)));
 
     // Save As proposes the report.
-    driven.press("SaveAs");
+    driven.press("saveAsButton");
     QCOMPARE(driven.save_proposals, QStringList{path("fo90_o.txt")});
   }
 
@@ -151,9 +159,9 @@ class MainWindowTest : public QObject {
     QTest::addColumn<QString>("edit");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("field");
-    QTest::newRow("T 55o") << 62 << "EditT" << "55o" << "temperature (T, degC)";
-    QTest::newRow("P empty") << 2 << "EditP" << "" << "pressure (P, kbar)";
-    QTest::newRow("P 6.0.1") << 62 << "EditP" << "6.0.1" << "pressure (P, kbar)";
+    QTest::newRow("T 55o") << 62 << "temperatureEdit" << "55o" << "temperature (T, degC)";
+    QTest::newRow("P empty") << 2 << "pressureEdit" << "" << "pressure (P, kbar)";
+    QTest::newRow("P 6.0.1") << 62 << "pressureEdit" << "6.0.1" << "pressure (P, kbar)";
   }
   void bad_number_changes_nothing() {
     QFETCH(int, set);
@@ -162,11 +170,11 @@ class MainWindowTest : public QObject {
     QFETCH(QString, field);
     Driven driven(set);
     driven.input = path("fo90.txt");
-    driven.press("Run");
+    driven.run();
     const Snapshot before = snapshot(driven);
 
     driven.type(edit.toLatin1().constData(), text);
-    driven.press("Run");
+    driven.run();
 
     QCOMPARE(driven.errors.size(), 1);
     QVERIFY2(driven.errors[0].contains(field) && driven.errors[0].contains('"' + text + '"'),
@@ -178,11 +186,11 @@ class MainWindowTest : public QObject {
   void malformed_number_keeps_earlier_outputs() {
     Driven driven(62);
     driven.input = path("fo90.txt");
-    driven.press("Run");
+    driven.run();
     const Snapshot before = snapshot(driven);
 
     QVERIFY(write(path("fo90.txt"), kMalformed));
-    driven.press("Run");
+    driven.run();
 
     QCOMPARE(driven.errors.size(), 1);
     const QString message = driven.errors[0];
@@ -201,7 +209,7 @@ class MainWindowTest : public QObject {
   void unreadable_file_shows_the_message() {
     Driven driven(2);
     driven.input = path("missing.txt");
-    driven.press("Run");
+    driven.run();
     QCOMPARE(driven.errors.size(), 1);
     QVERIFY2(driven.errors[0].startsWith("cannot open " + path("missing.txt")),
              qPrintable(driven.errors[0]));
@@ -212,21 +220,21 @@ class MainWindowTest : public QObject {
   void save_as_writes_the_text_as_shown() {
     Driven driven(62);
     driven.input = path("fo90.txt");
-    driven.press("Run");
+    driven.run();
     const QByteArray report = contents(path("fo90_o.txt"));
 
     driven.save_path = path("copy.txt");
-    driven.press("SaveAs");
+    driven.press("saveAsButton");
     QCOMPARE(contents(path("copy.txt")), report);
     QCOMPARE(driven.window().windowTitle(), QString("Dovrel 62 - copy.txt"));
 
-    auto* memo = driven.control<QPlainTextEdit>("Memo1");
+    auto* memo = driven.control<QPlainTextEdit>("report");
     memo->moveCursor(QTextCursor::End);
     QTest::keyClicks(memo, "checked by hand");
     memo->moveCursor(QTextCursor::Start);
     QTest::keyClicks(memo, "Fo90 ");
     driven.save_path = path("copy.txt");  // replaces the earlier copy
-    driven.press("SaveAs");
+    driven.press("saveAsButton");
 
     QCOMPARE(driven.save_proposals, (QStringList{path("fo90_o.txt"), path("copy.txt")}));
     QCOMPARE(contents(path("copy.txt")), "Fo90 " + report + "checked by hand\n");
@@ -240,29 +248,29 @@ class MainWindowTest : public QObject {
     QVERIFY(write(path("fo90.txt"), analysis));
     Driven driven(2);
     driven.input = path("fo90.txt");
-    driven.press("Run");
+    driven.run();
     const QByteArray report = contents(path("fo90_o.txt"));
     QVERIFY(report.contains("Fo90\xE9"));
     QVERIFY(driven.memo().contains(QString::fromLatin1("Fo90\xE9")));
     driven.save_path = path("copy.txt");
-    driven.press("SaveAs");
+    driven.press("saveAsButton");
     QCOMPARE(contents(path("copy.txt")), report);
   }
 
   void cancel_does_nothing() {
     Driven driven(62);
-    driven.press("Run");
-    driven.press("SaveAs");
+    driven.run();
+    driven.press("saveAsButton");
     QCOMPARE(files(), QStringList{"fo90.txt"});
     QCOMPARE(driven.memo(), QString());
     QCOMPARE(driven.window().windowTitle(), QString("Dovrel 62"));
 
     driven.input = path("fo90.txt");
-    driven.press("Run");
+    driven.run();
     const Snapshot before = snapshot(driven);
     driven.input.clear();
-    driven.press("Run");
-    driven.press("SaveAs");
+    driven.run();
+    driven.press("saveAsButton");
     QCOMPARE(snapshot(driven), before);
     QCOMPARE(driven.errors, QStringList());
   }
@@ -287,28 +295,28 @@ class MainWindowTest : public QObject {
     QCOMPARE(window.windowTitle(), caption);
     QCOMPARE(window.pos(), position);
 
-    auto* title = driven.control<QLabel>("Label1");
+    auto* title = driven.control<QLabel>("programName");
     QCOMPARE(title->text(), caption);
     QCOMPARE(title->font().family(), QString("FreeSans"));
     QCOMPARE(title->font().pixelSize(), title_pixels);
     QCOMPARE(title->palette().color(QPalette::WindowText), QColor(0x80, 0, 0));
     QCOMPARE(title->pos(), QPoint(232, 8));
     QVERIFY(title->width() >= title->fontMetrics().horizontalAdvance(caption));  // not cut
-    QCOMPARE(driven.control<QLabel>("Label2")->text(),
+    QCOMPARE(driven.control<QLabel>("subtitle")->text(),
              QString("Activity-composition program for minerals."));
-    QCOMPARE(driven.control<QLabel>("Label4")->text(), QString("P kb"));
-    QCOMPARE(driven.control<QLabel>("Label3")->text(), QString("T C"));
-    QCOMPARE(driven.control<QLineEdit>("EditP")->text(), QString("6"));
-    QCOMPARE(driven.control<QLineEdit>("EditT")->text(), QString("550"));
-    QCOMPARE(driven.control<QPushButton>("Exit")->text(), QString("Close"));
-    QCOMPARE(driven.control<QPushButton>("SaveAs")->text(), QString("Save As"));
+    QCOMPARE(driven.control<QLabel>("pressureLabel")->text(), QString("P kb"));
+    QCOMPARE(driven.control<QLabel>("temperatureLabel")->text(), QString("T C"));
+    QCOMPARE(driven.control<QLineEdit>("pressureEdit")->text(), QString("6"));
+    QCOMPARE(driven.control<QLineEdit>("temperatureEdit")->text(), QString("550"));
+    QCOMPARE(driven.control<QPushButton>("closeButton")->text(), QString("Close"));
+    QCOMPARE(driven.control<QPushButton>("saveAsButton")->text(), QString("Save As"));
 
-    auto* run = driven.control<QPushButton>("Run");
+    auto* run = driven.control<QPushButton>("runButton");
     QCOMPARE(run->text(), QString("Run"));
     QCOMPARE(run->isDefault(), run_is_default);
     QCOMPARE(run->palette().color(QPalette::Button) == QColor(0, 0x80, 0x80), run_is_default);
 
-    auto* memo = driven.control<QPlainTextEdit>("Memo1");
+    auto* memo = driven.control<QPlainTextEdit>("report");
     QCOMPARE(memo->font().pixelSize(), 13);
     QVERIFY(QFontInfo(memo->font()).fixedPitch());
     QCOMPARE(memo->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
@@ -316,13 +324,17 @@ class MainWindowTest : public QObject {
 
     QVERIFY(driven.show());
     QCOMPARE(window.size(), QSize(609, 407));
-    QCOMPARE(driven.control<QFrame>("Bevel1")->geometry(), QRect(0, 0, 609, 49));
+    QCOMPARE(driven.control<QFrame>("header")->geometry(), QRect(0, 0, 609, 49));
     QCOMPARE(run->geometry(), QRect(8, 13, 75, 20));
-    QCOMPARE(driven.control<QLineEdit>("EditT")->geometry(), QRect(472, 13, 32, 28));
-    QCOMPARE(memo->geometry(), QRect(0, 49, 609, 358));
+    // The report fills the window below the header, above the tab bar of Report and Plot.
+    const auto report_area = [&] { return QRect(memo->mapTo(&window, QPoint()), memo->size()); };
+    auto* tabs = driven.control<QTabWidget>("tabs");
+    QCOMPARE(report_area().topLeft(), QPoint(0, 49));
+    QCOMPARE(report_area().width(), 609);
+    QCOMPARE(report_area().bottom() + 1 + tabs->tabBar()->height(), 407);
     window.resize(800, 600);
-    QTRY_COMPARE(memo->geometry(), QRect(0, 49, 800, 551));
-    QCOMPARE(driven.control<QFrame>("Bevel1")->width(), 800);
+    QTRY_COMPARE(report_area().size(), QSize(800, 551 - tabs->tabBar()->height()));
+    QCOMPARE(driven.control<QFrame>("header")->width(), 800);
   }
 
   void enter_runs_in_dovrel62_only_data() {
@@ -339,13 +351,13 @@ class MainWindowTest : public QObject {
     QVERIFY(driven.show());
 
     // Enter in the text area is a line break, not a run.
-    auto* memo = driven.control<QPlainTextEdit>("Memo1");
+    auto* memo = driven.control<QPlainTextEdit>("report");
     memo->setFocus();
     QTest::keyClick(memo, Qt::Key_Return);
     QCOMPARE(driven.memo(), QString("\n"));
     QCOMPARE(driven.open_directories.size(), 0);
 
-    auto* edit = driven.control<QLineEdit>("EditT");
+    auto* edit = driven.control<QLineEdit>("temperatureEdit");
     edit->setFocus();
     QTest::keyClick(edit, Qt::Key_Return);
     QCOMPARE(driven.open_directories.size(), runs ? 1 : 0);
@@ -355,19 +367,22 @@ class MainWindowTest : public QObject {
   void tab_order() {
     Driven driven(62);
     QVERIFY(driven.show());
-    driven.control<QLineEdit>("EditP")->setFocus();
+    driven.input = path("fo90.txt");
+    driven.run();  // so that Save As takes the focus too
+    driven.control<QLineEdit>("pressureEdit")->setFocus();
     QStringList order;
-    for (int i = 0; i < 6; ++i) {
+    for (int i = 0; i < 7; ++i) {
       QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
       order << QApplication::focusWidget()->objectName();
     }
-    QCOMPARE(order, (QStringList{"EditT", "Run", "Exit", "Memo1", "SaveAs", "EditP"}));
+    QCOMPARE(order, (QStringList{"temperatureEdit", "runButton", "closeButton", "report",
+                                 "saveAsButton", "tabBar", "pressureEdit"}));
   }
 
   void close_ends_the_window() {
     Driven driven(2);
     QVERIFY(driven.show());
-    driven.press("Exit");
+    driven.press("closeButton");
     QVERIFY(!driven.window().isVisible());
   }
 
@@ -389,6 +404,175 @@ class MainWindowTest : public QObject {
     QVERIFY2(message.endsWith("\n") && message.contains(program(set).set.program.data()) &&
                  message.contains("--help"),
              message.constData());
+  }
+
+  void save_as_waits_for_a_report() {
+    Driven driven(62);
+    QVERIFY(driven.show());
+    auto* save = driven.control<QPushButton>("saveAsButton");
+    QVERIFY(!save->isEnabled());
+    QTest::keyClick(&driven.window(), Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(driven.save_proposals, QStringList());
+
+    driven.input = path("missing.txt");  // a failed run makes no report either
+    driven.run();
+    QVERIFY(!save->isEnabled());
+
+    driven.input = path("fo90.txt");
+    driven.run();
+    QVERIFY(save->isEnabled());
+    driven.save_path = path("copy.txt");
+    QTest::keyClick(&driven.window(), Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(driven.save_proposals, QStringList{path("fo90_o.txt")});
+    QCOMPARE(contents(path("copy.txt")), contents(path("fo90_o.txt")));
+  }
+
+  // Typed into the field, the value is shown whole: moving the cursor from its start to its
+  // end scrolls nothing, so the cursor travels the whole width of the text.
+  void fields_show_their_values_data() {
+    QTest::addColumn<int>("set");
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("P 12.5") << 62 << "pressureEdit" << "12.5";
+    QTest::newRow("P 12,25") << 2 << "pressureEdit" << "12,25";
+    QTest::newRow("T 1050.5") << 62 << "temperatureEdit" << "1050.5";
+    QTest::newRow("T 1050.5 dovrel2") << 2 << "temperatureEdit" << "1050.5";
+  }
+  void fields_show_their_values() {
+    QFETCH(int, set);
+    QFETCH(QString, edit);
+    QFETCH(QString, text);
+    Driven driven(set);
+    QVERIFY(driven.show());
+    driven.type(edit.toLatin1().constData(), text);
+    auto* field = driven.control<QLineEdit>(edit.toLatin1().constData());
+    QCOMPARE(field->text(), text);
+    const auto caret = [field] {
+      return field->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
+    };
+    field->home(false);
+    const int start = caret();
+    field->end(false);
+    QVERIFY2(caret() - start >= field->fontMetrics().horizontalAdvance(text) - 1,
+             qPrintable(QString("%1 to %2").arg(start).arg(caret())));
+    QVERIFY(caret() < field->width());
+
+    // ... and no control of the header overlaps another or leaves the window.
+    auto* header = driven.control<QFrame>("header");
+    const QList<QWidget*> controls = header->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    for (QWidget* a : controls) {
+      QVERIFY2(QRect(QPoint(), driven.window().minimumSize()).contains(a->geometry()),
+               qPrintable(a->objectName()));
+      for (QWidget* b : controls)
+        if (a != b && a->objectName() != "subtitle" && b->objectName() != "subtitle")
+          QVERIFY2(!a->geometry().intersects(b->geometry()),
+                   qPrintable(a->objectName() + " and " + b->objectName()));
+    }
+  }
+
+  void shortcuts() {
+    Driven driven(2);
+    QVERIFY(driven.show());
+    driven.input = path("fo90.txt");
+    QTest::keyClick(&driven.window(), Qt::Key_R, Qt::ControlModifier);
+    QTRY_VERIFY(QFile::exists(path("fo90_o.txt")));
+    QTRY_VERIFY(!driven.window().running());
+    QCOMPARE(driven.open_directories.size(), 1);
+
+    // Ctrl+F finds in the report, Enter finds the next, and the search goes round.
+    QTest::keyClick(&driven.window(), Qt::Key_F, Qt::ControlModifier);
+    auto* find = driven.control<QLineEdit>("findEdit");
+    QVERIFY(find->isVisible());
+    QVERIFY(find->hasFocus());
+    QTest::keyClicks(find, "Fo90");
+    auto* report = driven.control<QPlainTextEdit>("report");
+    QCOMPARE(report->textCursor().selectedText(), QString("Fo90"));
+    const int first = report->textCursor().position();
+    QTest::keyClick(find, Qt::Key_Return);
+    QCOMPARE(report->textCursor().selectedText(), QString("Fo90"));
+    QCOMPARE(report->textCursor().position(), first);  // only one Fo90: round to it again
+    QTest::keyClick(find, Qt::Key_Escape);
+    QVERIFY(!find->isVisible());
+
+    for (const Qt::Key key : {Qt::Key_W, Qt::Key_Q}) {
+      QVERIFY(driven.show());
+      QTest::keyClick(&driven.window(), key, Qt::ControlModifier);
+      QVERIFY(!driven.window().isVisible());
+    }
+  }
+
+  void focus_is_visible() {
+    Driven driven(62);  // the teal Run
+    QVERIFY(driven.show());
+    auto* run = driven.control<QPushButton>("runButton");
+    driven.control<QLineEdit>("pressureEdit")->setFocus();
+    const QImage without = run->grab().toImage();
+    run->setFocus();
+    QTRY_VERIFY(run->hasFocus());
+    QVERIFY(run->grab().toImage() != without);
+  }
+
+  void open_dialog_starts_beside_the_last_analysis() {
+    Driven driven(62);
+    driven.input = path("fo90.txt");
+    driven.run();
+    QDir(dir_->path()).mkdir("other");
+    driven.input = path("other/missing.txt");
+    driven.run();
+    driven.input.clear();
+    driven.run();
+    QCOMPARE(driven.open_directories,
+             (QStringList{QDir::currentPath(), dir_->path(), path("other")}));
+  }
+
+  void fits_on_the_screen_data() {
+    QTest::addColumn<QRect>("frame");
+    QTest::addColumn<QSize>("minimum");
+    QTest::addColumn<QRect>("available");
+    QTest::addColumn<QRect>("fitted");
+    // 1280 x 900 at scale 1 and 2 (640 x 450), the window 609 x 407 at 251, 242 with a frame of
+    // 8 around and 32 on top: 625 x 447 at 243, 210.
+    QTest::newRow("room") << QRect(243, 210, 625, 447) << QSize(600, 200)
+                          << QRect(0, 0, 1280, 900) << QRect(243, 210, 625, 447);
+    QTest::newRow("scale 2") << QRect(243, 210, 625, 447) << QSize(600, 200)
+                             << QRect(0, 0, 640, 450) << QRect(640 - 625, 450 - 447, 625, 447);
+    QTest::newRow("taller than the screen")
+        << QRect(243, 210, 625, 447) << QSize(600, 200) << QRect(0, 30, 800, 400)
+        << QRect(800 - 625, 30, 625, 400);
+    QTest::newRow("minimum wider than the screen")
+        << QRect(243, 210, 625, 447) << QSize(600, 200) << QRect(0, 0, 500, 900)
+        << QRect(0, 210, 600, 447);
+    QTest::newRow("left of a second screen")
+        << QRect(100, 100, 625, 447) << QSize(600, 200) << QRect(1280, 0, 1280, 900)
+        << QRect(1280, 100, 625, 447);
+  }
+  void fits_on_the_screen() {
+    QFETCH(QRect, frame);
+    QFETCH(QSize, minimum);
+    QFETCH(QRect, available);
+    QFETCH(QRect, fitted);
+    QCOMPARE(fit_on_screen(frame, minimum, available), fitted);
+  }
+
+  // Run by ctest on a screen of 1280 x 900 at scale factors 1 and 2.
+  void opens_on_the_screen_data() { add_programs(); }
+  void opens_on_the_screen() {
+    QFETCH(int, set);
+    Driven driven(set);
+    QVERIFY(driven.show());
+    MainWindow& window = driven.window();
+    QVERIFY2(window.screen()->availableGeometry().contains(window.frameGeometry()),
+             qPrintable(QString("%1,%2 %3x%4")
+                            .arg(window.frameGeometry().x())
+                            .arg(window.frameGeometry().y())
+                            .arg(window.frameGeometry().width())
+                            .arg(window.frameGeometry().height())));
+    window.resize(1, 1);  // the smallest it goes keeps every control visible
+    QTRY_COMPARE(window.size(), window.minimumSize());
+    auto* header = driven.control<QFrame>("header");
+    for (QWidget* control : header->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+      QVERIFY2(header->rect().contains(control->geometry()), qPrintable(control->objectName()));
+    QVERIFY(driven.control<QPlainTextEdit>("report")->height() > 50);
   }
 
  private:
