@@ -1,5 +1,6 @@
 #include "app/cli.hpp"
 
+#include <algorithm>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -27,6 +28,26 @@ void print_usage(std::ostream& out, std::string_view program) {
       << "at or below absolute zero, a negative pressure).\n";
 }
 
+std::string counted(std::size_t n, std::string_view one, std::string_view many) {
+  return std::to_string(n) + " " + std::string(n == 1 ? one : many);
+}
+
+// Passes the solver's lines on below a cleared progress line.
+class ClearingConsole : public Console {
+ public:
+  ClearingConsole(Console& console, ProgressLine& progress)
+      : console_(console), progress_(progress) {}
+  void line(std::string_view text) override {
+    progress_.clear();
+    console_.line(text);
+  }
+  void pause() override { console_.pause(); }
+
+ private:
+  Console& console_;
+  ProgressLine& progress_;
+};
+
 // "FILE:LINE: ", or "FILE: " for what concerns the whole file.
 std::string located(const std::filesystem::path& file, std::size_t line) {
   return file.string() + (line == 0 ? "" : ":" + std::to_string(line)) + ": ";
@@ -34,8 +55,33 @@ std::string located(const std::filesystem::path& file, std::size_t line) {
 
 }  // namespace
 
+void ProgressLine::update(const std::filesystem::path& file, const RunProgress& progress,
+                          std::chrono::steady_clock::duration elapsed) {
+  if (!enabled_ || elapsed < kDelay) return;
+  terminal_ << '\r' << file.filename().string() << ": "
+            << counted(progress.samples_done, "sample", "samples");
+  if (progress.bytes_total > 0)
+    terminal_ << ", " << std::min<std::uintmax_t>(progress.bytes_read, progress.bytes_total) *
+                             100 / progress.bytes_total
+              << '%';
+  terminal_ << "\x1b[K" << std::flush;  // erase what a longer earlier line left
+  shown_ = true;
+}
+
+void ProgressLine::clear() {
+  if (!shown_) return;
+  terminal_ << "\r\x1b[K" << std::flush;
+  shown_ = false;
+}
+
+std::string summary_line(const RunSummary& summary) {
+  return counted(summary.samples, "sample", "samples") + ", " +
+         std::to_string(summary.skipped) + " skipped, " +
+         counted(summary.warnings.size(), "warning", "warnings");
+}
+
 int run_command_line(const ModelSet& set, int argc, const char* const* argv, std::ostream& out,
-                     std::ostream& err, Console& console) {
+                     std::ostream& err, Console& console, bool err_is_terminal) {
   const std::string_view program = set.program;
   RunSettings settings;
   std::vector<std::string> files;
@@ -81,20 +127,31 @@ int run_command_line(const ModelSet& set, int argc, const char* const* argv, std
   }
 
   int status = kExitOk;
+  ProgressLine progress(err, err_is_terminal);
+  ClearingConsole clearing_console(console, progress);
   for (const std::string& file : files) {
+    const auto start = std::chrono::steady_clock::now();
     RunHooks hooks;
+    hooks.progress = [&](const RunProgress& done) {
+      progress.update(file, done, std::chrono::steady_clock::now() - start);
+    };
     hooks.warning = [&](const RunWarning& warning) {
+      progress.clear();
       err << located(warning.file, warning.line) << "warning: " << warning.text << '\n';
     };
     hooks.sample = [&](const SampleOutcome& sample) {
-      if (!sample.skip_reason.empty())
-        err << located(file, sample.record.line) << "sample " << sample.record.name
-            << " skipped: " << sample.skip_reason << '\n';
+      if (sample.skip_reason.empty()) return;
+      progress.clear();
+      err << located(file, sample.record.line) << "sample " << sample.record.name
+          << " skipped: " << sample.skip_reason << '\n';
     };
     try {
-      const RunSummary summary = run_file(set, settings, file, console, hooks);
+      const RunSummary summary = run_file(set, settings, file, clearing_console, hooks);
+      progress.clear();
       for (const auto& path : summary.written) out << path.string() << '\n';
+      err << file << ": " << summary_line(summary) << '\n';
     } catch (const RunError& error) {
+      progress.clear();
       err << program << ": " << error.what() << '\n';
       status = kExitFailed;
     }

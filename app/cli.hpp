@@ -1,18 +1,44 @@
 // The command line: dovrel62 [-P KBAR] [-T DEGC] FILE...
 #pragma once
 
+#include <chrono>
+#include <filesystem>
 #include <iosfwd>
+#include <string>
 
+#include "app/run.hpp"
 #include "models/model.hpp"
 
 namespace dovrel {
 
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitFailed = 1;  // a file could not be read or written, or was malformed
-inline constexpr int kExitUsage = 2;
+inline constexpr int kExitUsage = 2;  // bad usage or impossible conditions
 
-// Runs every FILE of the command line; returns the exit status.
+// How far the run of a file has got, on a terminal: drawn once the run has lasted a second
+// (short runs show nothing), redrawn in place, and cleared before any other message and at
+// the end.
+class ProgressLine {
+ public:
+  static constexpr std::chrono::seconds kDelay{1};
+
+  ProgressLine(std::ostream& terminal, bool enabled) : terminal_(terminal), enabled_(enabled) {}
+  void update(const std::filesystem::path& file, const RunProgress& progress,
+              std::chrono::steady_clock::duration elapsed);
+  void clear();
+
+ private:
+  std::ostream& terminal_;
+  bool enabled_;
+  bool shown_ = false;
+};
+
+// What the command line says after each file: "12 samples, 1 skipped, 2 warnings".
+std::string summary_line(const RunSummary& summary);
+
+// Runs every FILE of the command line; returns the exit status. The paths written go to out,
+// one per line; everything else to err, with a progress line where err is a terminal.
 int run_command_line(const ModelSet& set, int argc, const char* const* argv, std::ostream& out,
-                     std::ostream& err, Console& console);
+                     std::ostream& err, Console& console, bool err_is_terminal = false);
 
 }  // namespace dovrel

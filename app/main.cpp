@@ -2,6 +2,7 @@
 // command line runs; without, the window opens.
 #include <cstdlib>
 #include <iostream>
+#include <unistd.h>
 
 #include <QApplication>
 
@@ -36,7 +37,8 @@ int main(int argc, char** argv) {
   const dovrel::ModelSet& models = DOVREL_MODELS();
   if (argc > 1) {
     dovrel::TerminalConsole console;
-    return dovrel::run_command_line(models, argc, argv, std::cout, std::cerr, console);
+    return dovrel::run_command_line(models, argc, argv, std::cout, std::cerr, console,
+                                    ::isatty(STDERR_FILENO) != 0);
   }
   if (!can_open_window()) {
     std::cerr << models.program << ": no display to open the window on; to run analysis files"

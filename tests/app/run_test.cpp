@@ -346,7 +346,47 @@ TEST(CommandLine, RunsEachFileAndPrintsThePathsWritten) {
   EXPECT_NE(read_file(dir.path() / "a_o.txt")
                 .find("Calculations for P = 12.0 kbar and T = 1000 degC\n"),
             std::string::npos);
-  EXPECT_NE(r.err.find("unknown mineral code"), std::string::npos);
+  const std::string f = file.string();
+  EXPECT_EQ(r.err, f + ":4: sample S2 skipped: unknown mineral code \"xx\"\n" +
+                       f + ":6: sample S4 skipped: the ol model cannot evaluate this analysis\n" +
+                       f + ": 3 samples, 2 skipped, 0 warnings\n");
+}
+
+TEST(CommandLine, WarningsNameTheFileAndTheLine) {
+  TempDir dir;
+  const fs::path file = dir.write("a.txt", "SiO2 MgO\nol A\n40 50\nol B\n");
+  const CliResult r = cli({file.string()});
+  EXPECT_EQ(r.status, kExitOk);
+  EXPECT_EQ(r.err, file.string() +
+                       ":4: warning: sample B has no oxide line before the end of the file; it "
+                       "is dropped\n" +
+                       file.string() + ": 1 sample, 0 skipped, 1 warning\n");
+}
+
+TEST(ProgressLine, ShownOnATerminalAfterASecondAndCleared) {
+  using std::chrono::milliseconds;
+  const RunProgress half{1200, 450, 1000};
+  const RunProgress unknown_size{7, 300, 0};
+  {
+    std::ostringstream terminal;
+    ProgressLine line(terminal, true);
+    line.update("/data/a.txt", half, milliseconds(500));
+    line.clear();
+    EXPECT_EQ(terminal.str(), "") << "a short run shows nothing";
+    line.update("/data/a.txt", half, milliseconds(1500));
+    EXPECT_EQ(terminal.str(), "\ra.txt: 1200 samples, 45%\x1b[K");
+    line.update("/data/a.txt", unknown_size, milliseconds(1600));
+    EXPECT_EQ(terminal.str(), "\ra.txt: 1200 samples, 45%\x1b[K\ra.txt: 7 samples\x1b[K");
+    terminal.str("");
+    line.clear();
+    line.clear();
+    EXPECT_EQ(terminal.str(), "\r\x1b[K");
+  }
+  std::ostringstream not_a_terminal;
+  ProgressLine line(not_a_terminal, false);
+  line.update("a.txt", half, std::chrono::seconds(60));
+  line.clear();
+  EXPECT_EQ(not_a_terminal.str(), "");
 }
 
 TEST(CommandLine, ExitStatusSaysWhatWentWrong) {
