@@ -13,6 +13,12 @@ namespace dovrel {
 
 inline constexpr double kGasConstant = 8.3143;  // J/(mol K)
 
+// Energies are kept in J; a table whose source quotes kJ writes kJ(15.4).
+constexpr double kJ(double kilojoules) { return kilojoules * 1000; }
+
+// ln a of an end-member that has no activity in this composition: reported as activity 0.
+inline constexpr double kNoActivity = -20;
+
 struct Conditions {
   double pressure_kbar = 6;
   double temperature_k = 823;
@@ -43,7 +49,7 @@ struct ModelResult : Formula {
   int nsites = 1;           // site multiplicity: the logarithm floor and the activity sd rule
   int nend = 0;             // end-members reported, in order
   std::array<std::string_view, kMaxEndMembers> end_names{};
-  std::array<double, kMaxEndMembers> ln_a = filled(-20);  // ln of the ideal activities
+  std::array<double, kMaxEndMembers> ln_a = filled(kNoActivity);  // ln of the ideal activities
   std::array<double, kMaxEndMembers> gamma = filled(1);   // activity coefficients
   bool needs_h2o = false;   // the equilith components line needs H2O
   bool needs_co2 = false;   // ... and CO2
@@ -65,6 +71,13 @@ struct ModelSet {
   std::string_view title_line;   // first report line, empty where the program writes none
   std::array<Model, kMineralCount> models;  // in mineral-code order; nullptr: not built
 };
+
+// True when every mineral has a model: the model sets check their tables with it.
+constexpr bool every_mineral_has_a_model(const std::array<Model, kMineralCount>& models) {
+  for (const Model m : models)
+    if (m == nullptr) return false;
+  return true;
+}
 
 const ModelSet& set62_models();
 const ModelSet& set2_models();

@@ -8,20 +8,27 @@ namespace {
 constexpr int kMaxHalvings = 40;
 }  // namespace
 
-double ordereq(const OrderTerms& t, double q) {
-  const double g = (1 - t.s) * (1 - t.f) - q / t.m1;
-  const double h = t.s - q / t.m3;
-  const double r = 1 - t.f - g - h;
-  return t.m1 * t.m3 * kGasConstant * t.temperature_k *
-             std::log((1 - g - t.f) * (1 - h) / (g * h)) +
-         t.dh + ((t.m1 + t.m3) * t.e5 - t.m3 * t.e7 - t.m1 * t.e6) * t.f +
-         ((t.m1 + t.m3) * t.wef - t.m1 * t.wcf) * g +
-         ((t.m1 + t.m3) * t.wce - t.m3 * t.wcf) * h - (t.m3 * t.wef + t.m1 * t.wce) * r;
+double order_equation(const OrderTerms& t, double q) {
+  const double m1 = t.first_multiplicity;
+  const double m2 = t.second_multiplicity;
+  const double f = t.fixed_fraction;
+  // Proportions of the poor and the rich end-member; the ordered one takes the rest.
+  const double g = (1 - t.mean_fraction) * (1 - f) - q / m1;
+  const double h = t.mean_fraction - q / m2;
+  const double r = 1 - f - g - h;
+  return m1 * m2 * kGasConstant * t.temperature_k * std::log((1 - g - f) * (1 - h) / (g * h)) +
+         t.ordering_enthalpy +
+         ((m1 + m2) * t.w_fixed_ordered - m2 * t.w_fixed_poor - m1 * t.w_fixed_rich) * f +
+         ((m1 + m2) * t.w_poor_ordered - m1 * t.w_poor_rich) * g +
+         ((m1 + m2) * t.w_rich_ordered - m2 * t.w_poor_rich) * h -
+         (m2 * t.w_poor_ordered + m1 * t.w_rich_ordered) * r;
 }
 
-double RTBIS(const OrderTerms& terms, double x1, double x2, double xacc, Console& console) {
-  const double fhi = ordereq(terms, x2);
-  const double flo = ordereq(terms, x1);
+double bisect_order_parameter(const OrderTerms& terms, double x1, double x2, double xacc,
+                              Console& console) {
+  const double fhi = order_equation(terms, x2);
+  const double flo = order_equation(terms, x1);
+  // The two pause texts are kept word for word: users and their saved console logs know them.
   if (flo * fhi >= 0) {
     console.line("pause in RTBIS");
     console.line("Root must be bracketed for bisection.");
@@ -33,7 +40,7 @@ double RTBIS(const OrderTerms& terms, double x1, double x2, double xacc, Console
   for (int halving = 1; halving <= kMaxHalvings; ++halving) {
     dx /= 2;
     const double xmid = rtb + dx;
-    const double fmid = ordereq(terms, xmid);
+    const double fmid = order_equation(terms, xmid);
     if (fmid <= 0) rtb = xmid;
     if (std::fabs(dx) < xacc || fmid == 0) return rtb;
   }

@@ -6,26 +6,33 @@
 
 namespace dovrel {
 
-// The fixed terms of the order equation, in the order the models pass them. The model that
-// orders Fe3 over M1 and M3 (epidote) passes f = e5 = e6 = e7 = 0; the one that orders Fe2 over
-// M1 and M2 with Al fixed on M1 (biotite) passes its own energies in these places.
+// Bracket offset and tolerance of the order parameter, in both models that solve for it.
+inline constexpr double kOrderTolerance = 1e-6;
+
+// The fixed terms of the order equation. The ordering cation shares two sites with one other
+// cation; a third, fixed cation may hold part of the first site. Four end-members span the
+// solution: `poor` (the other cation on both sites), `rich` (the ordering cation on both
+// sites), `ordered` (the ordering cation on the first site, the other cation on the second)
+// and `fixed` (the third cation on the first site). A positive order parameter moves the
+// ordering cation onto the first site. Energies in J.
 struct OrderTerms {
-  double m1;             // multiplicity of the first site
-  double m3;             // multiplicity of the second site
-  double temperature_k;  // kelvin
-  double dh;             // ordering enthalpy, J
-  double e5, e6, e7;     // energies that multiply f, J
-  double wef, wcf, wce;  // interaction energies, J
-  double f;              // fixed fraction of the first site held by a third cation
-  double s;              // mean fraction of the ordering cation
+  double first_multiplicity;   // multiplicity of the first site
+  double second_multiplicity;  // multiplicity of the second site
+  double temperature_k;
+  double ordering_enthalpy;
+  double w_poor_rich, w_poor_ordered, w_rich_ordered;
+  double w_fixed_poor, w_fixed_rich, w_fixed_ordered;  // 0 where no cation is fixed
+  double fixed_fraction;  // fraction of the first site held by the fixed cation
+  double mean_fraction;   // mean fraction of the ordering cation over both sites
 };
 
 // The order equation at order parameter q: zero at equilibrium, J.
-double ordereq(const OrderTerms& terms, double q);
+double order_equation(const OrderTerms& terms, double q);
 
-// The root in q of ordereq between x1 and x2 to within xacc, by at most 40 halvings. A bracket
-// without a sign change, and a search that needs more halvings, each write their lines to the
-// console and pause; the search returns its current estimate all the same.
-double RTBIS(const OrderTerms& terms, double x1, double x2, double xacc, Console& console);
+// The root in q of order_equation between x1 and x2 to within xacc, by at most 40 halvings.
+// A bracket without a sign change, and a search that needs more halvings, each write their
+// lines to the console and pause; the search returns its current estimate all the same.
+double bisect_order_parameter(const OrderTerms& terms, double x1, double x2, double xacc,
+                              Console& console);
 
 }  // namespace dovrel

@@ -10,7 +10,6 @@ namespace {
 
 constexpr double kPresent = 1e-6;      // an oxide or cation above this is present
 constexpr double kVaries = 1e-8;       // an end-member whose |ln a| exceeds this varies
-constexpr double kZeroActivity = -20;  // ln a at or below this reports an activity of 0
 
 // The derivative of one output, or 0 where the change is below a part in a million of the
 // output (or of 1e-9 for outputs near 0): that is noise.
@@ -67,7 +66,7 @@ Uncertainty propagate_uncertainty(const ModelSet& set, Mineral mineral, const Ox
 
   Uncertainty u;
   for (std::size_t e = 0; e < nend; ++e) {
-    const double a = own.ln_a[e] > kZeroActivity ? std::exp(own.ln_a[e]) : 0;
+    const double a = own.ln_a[e] > kNoActivity ? std::exp(own.ln_a[e]) : 0;
     u.activity[e] = a;
     // d a = a · d ln a
     OxideVector gradient = d_activity[e];

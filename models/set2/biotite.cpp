@@ -17,42 +17,25 @@ constexpr std::string_view kParameterText =
 constexpr double kNM1 = 1;
 constexpr double kNM2 = 2;
 
-// Regular-solution energies (J): p phlogopite, a annite, e eastonite, o ordered biotite.
-constexpr double kWpa = 9000;
-constexpr double kWpe = 10000;
-constexpr double kWpo = 3000;
-constexpr double kWao = 6000;
-constexpr double kWae = -1000;
-constexpr double kWoe = 10000;
-constexpr double kG0 = -32300;           // constant term of the order equation
-constexpr double kKDeficitEnergy = 14000;  // times (1 - K)^2, added to every RT ln γ
-// Bisection bracket offset and tolerance of the order parameter.
-constexpr double kQTolerance = 1e-6;
+constexpr double kG0 = -32300;             // J, constant term of the order equation
+constexpr double kKDeficitEnergy = 14000;  // J, times (1 - K)^2, added to every RT ln γ
 
+// Regular-solution energies over phlogopite, annite, eastonite and the ordered biotite.
 enum { phl, ann, east, obi, kPositions };
-constexpr int kNaph = 3;  // a fourth name, not reported
 constexpr InteractionMatrix<kPositions> kW{{
-    // phl  ann   east   obi
-    {0, kWpa, kWpe, kWpo},  // phl
-    {0, 0, kWae, kWao},     // ann
-    {0, 0, 0, kWoe},        // east
-    {0, 0, 0, 0},           // obi
+    // phl  ann     east     obi
+    {0, kJ(9), kJ(10), kJ(3)},  // phl
+    {0, 0, kJ(-1), kJ(6)},      // ann
+    {0, 0, 0, kJ(10)},          // east
+    {0, 0, 0, 0},               // obi
 }};
-
-// RT ln γ of end-member k in the regular solution over the four proportions p, J.
-double regular_solution(int k, const std::array<double, kPositions>& p, double k_a) {
-  double sum = 0;
-  for (int i = 0; i < kPositions; ++i)
-    for (int j = i + 1; j < kPositions; ++j)
-      sum += ((i == k ? 1 : 0) - p[i]) * ((j == k ? 1 : 0) - p[j]) * kW[i][j];
-  return -sum + kKDeficitEnergy * (1 - k_a) * (1 - k_a);
-}
+// A regular solution: the shared formalism with every size parameter 1.
+constexpr std::array<double, kPositions> kAlpha{1, 1, 1, 1};
 }  // namespace
 
 ModelResult biotite(OxideVector& wt, const Conditions& conditions, Console& console) {
   ModelResult r;
   r.warning = kParameterText;
-  r.end_names[kNaph] = "naph";
   const shared::BiotiteFormula f = shared::biotite_formula(wt, r);
   const OxideVector& c = f.c;
   const double al = f.al;
@@ -63,13 +46,25 @@ ModelResult biotite(OxideVector& wt, const Conditions& conditions, Console& cons
 
   // Q at most the smaller of the limits that keep p(ann) and p(phl) positive.
   const double m = kNM1 - al;
-  const double q_max = m / (kNM2 + m) > xfe ? kNM2 * xfe - kQTolerance
-                                            : (1 - xfe) * m - kQTolerance;
-  const OrderTerms terms{kNM1, kNM2, conditions.temperature_k, kG0, kWoe, kWae, kWpe,
-                         kWpo, kWpa, kWao, al, xfe};
-  double q = RTBIS(terms, kQTolerance, q_max, kQTolerance, console);
+  const double q_max = m / (kNM2 + m) > xfe ? kNM2 * xfe - kOrderTolerance
+                                            : (1 - xfe) * m - kOrderTolerance;
+  // Fe2 orders onto M1, where Al is fixed: phl is the poor, ann the rich, obi the ordered and
+  // east the fixed end-member.
+  const OrderTerms terms{.first_multiplicity = kNM1,
+                         .second_multiplicity = kNM2,
+                         .temperature_k = conditions.temperature_k,
+                         .ordering_enthalpy = kG0,
+                         .w_poor_rich = kW[phl][ann],
+                         .w_poor_ordered = kW[phl][obi],
+                         .w_rich_ordered = kW[ann][obi],
+                         .w_fixed_poor = kW[phl][east],
+                         .w_fixed_rich = kW[ann][east],
+                         .w_fixed_ordered = kW[east][obi],
+                         .fixed_fraction = al,
+                         .mean_fraction = xfe};
+  double q = bisect_order_parameter(terms, kOrderTolerance, q_max, kOrderTolerance, console);
   if (q < 0) q = 0;
-  if ((1 - xfe) * m < q) q = kNM2 * m / (m + kNM2) - kQTolerance;
+  if ((1 - xfe) * m < q) q = kNM2 * m / (m + kNM2) - kOrderTolerance;
 
   // Fe share among Fe and Mg on M1 and on M2.
   const double f1 = xfe + q / (kNM1 * (1 - al));
@@ -95,8 +90,9 @@ ModelResult biotite(OxideVector& wt, const Conditions& conditions, Console& cons
   p[obi] = 1 - p[ann] - p[phl] - p[east];
 
   shared::biotite_ln_a(x, r);
+  const double k_deficit = kKDeficitEnergy * (1 - k_a) * (1 - k_a);
   for (int k : {phl, ann, east})
-    r.gamma[k] = std::exp(regular_solution(k, p, k_a) / conditions.rt);
+    r.gamma[k] = std::exp((asfgamma(k, kW, kAlpha, p) + k_deficit) / conditions.rt);
   return r;
 }
 

@@ -21,21 +21,16 @@ constexpr double kMaxFerricRatio = 0.99;
 constexpr double kTrivalentSum = 3;  // Fe3 + Al + Cr + Ti on M1, M2, M3
 
 enum { cz, ep, fep, kPositions };
-constexpr double kWce = 1000;  // J
-constexpr double kWcf = 3000;
-constexpr double kWef = 1000;
 constexpr InteractionMatrix<kPositions> kW{{
-    //  cz   ep    fep
-    {0, kWce, kWcf},  // cz
-    {0, 0, kWef},     // ep
-    {0, 0, 0},        // fep
+    //  cz   ep      fep
+    {0, kJ(1), kJ(3)},  // cz
+    {0, 0, kJ(1)},      // ep
+    {0, 0, 0},          // fep
 }};
 constexpr std::array<double, kPositions> kAlpha{1, 1, 1};
-constexpr double kOrderingEnthalpy = -25000;  // J
+constexpr double kOrderingEnthalpy = kJ(-25);
 constexpr double kM1 = 1;                     // multiplicities of M1 and M3
 constexpr double kM3 = 1;
-// Bisection bracket offset and tolerance of the order parameter.
-constexpr double kQTolerance = 0.000001;
 }  // namespace
 
 ModelResult epidote(OxideVector& wt, const Conditions& conditions, Console& console) {
@@ -64,11 +59,22 @@ ModelResult epidote(OxideVector& wt, const Conditions& conditions, Console& cons
 
   double q = 0;
   if (s >= 0.01 && s <= 0.99) {
-    const double x2 = kM1 / (kM1 + kM3) > s ? kM3 * s - kQTolerance
-                                            : (1 - s) * kM1 - kQTolerance;
-    const OrderTerms terms{kM1, kM3, conditions.temperature_k, kOrderingEnthalpy, 0, 0, 0,
-                           kWef, kWcf, kWce, 0, s};
-    q = RTBIS(terms, kQTolerance, x2, kQTolerance, console);
+    const double x2 = kM1 / (kM1 + kM3) > s ? kM3 * s - kOrderTolerance
+                                            : (1 - s) * kM1 - kOrderTolerance;
+    // Fe3 orders onto M3: cz is the poor, fep the rich and ep the ordered end-member.
+    const OrderTerms terms{.first_multiplicity = kM3,
+                           .second_multiplicity = kM1,
+                           .temperature_k = conditions.temperature_k,
+                           .ordering_enthalpy = kOrderingEnthalpy,
+                           .w_poor_rich = kW[cz][fep],
+                           .w_poor_ordered = kW[cz][ep],
+                           .w_rich_ordered = kW[ep][fep],
+                           .w_fixed_poor = 0,
+                           .w_fixed_rich = 0,
+                           .w_fixed_ordered = 0,
+                           .fixed_fraction = 0,
+                           .mean_fraction = s};
+    q = bisect_order_parameter(terms, kOrderTolerance, x2, kOrderTolerance, console);
     if (q < 0) q = 0;
   }
   const double fe_m1 = s - q;

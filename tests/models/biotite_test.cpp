@@ -190,7 +190,7 @@ TEST(BiotiteSet2, OrderedIronBiotite) {
                                                  "Root must be bracketed for bisection."};
     EXPECT_EQ(console.lines, c.pauses > 0 ? bracket_lines : std::vector<std::string>{});
     EXPECT_EQ(r.warning, "SF model parameters: Wpa=9, Wpe=10, Wpo=3, Wao=6, Wae=-1, Woe=10 (kJ)");
-    EXPECT_EQ(r.end_names[3], "naph");
+    EXPECT_TRUE(r.end_names[3].empty());  // no unreported fourth name
     EXPECT_EQ(r.nend, 3);
   }
 }

@@ -14,19 +14,44 @@ namespace {
 using testing::RecordingConsole;
 
 TEST(OrderSolver, OrderEquationTakesEveryTermInItsPlace) {
-  // m1 1, m3 2, T 1000, dH -1000, e5 100, e6 200, e7 300, Wef 10, Wcf 20, Wce 30, f 0.2, s 0.5
-  // at Q 0.1: g = 0.3, h = 0.45, r = 0.05, ln(0.5 * 0.55 / (0.3 * 0.45));
-  // f term (3*100 - 2*300 - 200) * 0.2 = -100, g term (30 - 20) * 0.3 = 3,
-  // h term (90 - 40) * 0.45 = 22.5, r term -(20 + 30) * 0.05 = -2.5.
-  const OrderTerms terms{1, 2, 1000, -1000, 100, 200, 300, 10, 20, 30, 0.2, 0.5};
-  const double expected = 2 * 8.3143 * 1000 * std::log(0.275 / 0.135) - 1000 - 100 + 3 + 22.5 - 2.5;
-  EXPECT_NEAR(ordereq(terms, 0.1), expected, 1e-9);
+  // Each energy a different value, so a term in the wrong place changes the result.
+  const OrderTerms terms{.first_multiplicity = 1,
+                         .second_multiplicity = 2,
+                         .temperature_k = 1000,
+                         .ordering_enthalpy = -1000,
+                         .w_poor_rich = 20,
+                         .w_poor_ordered = 10,
+                         .w_rich_ordered = 30,
+                         .w_fixed_poor = 300,
+                         .w_fixed_rich = 200,
+                         .w_fixed_ordered = 100,
+                         .fixed_fraction = 0.2,
+                         .mean_fraction = 0.5};
+  // At Q 0.1 the proportions are poor g = 0.8 * 0.5 - 0.1 = 0.3, rich h = 0.5 - 0.05 = 0.45
+  // and ordered r = 1 - 0.2 - 0.3 - 0.45 = 0.05; times m1 m2 = 2 the Q-derivative of
+  // G = RT(site mixing) + sum W p p' is 2RT ln(0.5 * 0.55 / (0.3 * 0.45)) + dH plus
+  // fixed term (3*100 - 2*300 - 1*200) * 0.2 = -100, poor term (3*10 - 1*20) * 0.3 = 3,
+  // rich term (3*30 - 2*20) * 0.45 = 22.5 and ordered term -(2*10 + 1*30) * 0.05 = -2.5.
+  const double expected =
+      2 * 8.3143 * 1000 * std::log(0.275 / 0.135) - 1000 - 100 + 3 + 22.5 - 2.5;
+  EXPECT_NEAR(order_equation(terms, 0.1), expected, 1e-9);
 }
 
 // With s = 0.5, f = 0 and no energies but dH the equation is 2RT ln((0.5 + Q)/(0.5 - Q)) + dH,
 // whose root is 0.5 tanh(-dH / 4RT).
 OrderTerms half_filled(double kelvin, double dh) {
-  return {1, 1, kelvin, dh, 0, 0, 0, 0, 0, 0, 0, 0.5};
+  return {.first_multiplicity = 1,
+          .second_multiplicity = 1,
+          .temperature_k = kelvin,
+          .ordering_enthalpy = dh,
+          .w_poor_rich = 0,
+          .w_poor_ordered = 0,
+          .w_rich_ordered = 0,
+          .w_fixed_poor = 0,
+          .w_fixed_rich = 0,
+          .w_fixed_ordered = 0,
+          .fixed_fraction = 0,
+          .mean_fraction = 0.5};
 }
 
 struct Case {
@@ -62,7 +87,7 @@ TEST(OrderSolver, BisectionCases) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     RecordingConsole console;
-    EXPECT_NEAR(RTBIS(c.terms, c.x1, c.x2, c.xacc, console), c.root, c.tolerance);
+    EXPECT_NEAR(bisect_order_parameter(c.terms, c.x1, c.x2, c.xacc, console), c.root, c.tolerance);
     EXPECT_EQ(console.lines, c.lines);
     EXPECT_EQ(console.pauses, c.lines.empty() ? 0 : 1);
   }
