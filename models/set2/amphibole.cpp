@@ -11,14 +11,14 @@ using shared::SodicProportions;
 constexpr std::string_view kModelText = "Mixing model of Ruvel et al. (2005)";
 constexpr double kFeMgW = 17500;  // J
 
-// Calcic group, kJ. Positions: tr, fact, ts, parg, gl, Fe3, K, M4 Fe-Mg, Mn, Ti.
-constexpr InteractionMatrix<10> kCalcicWkJ{{
+// Calcic group. Positions: tr, fact, ts, parg, gl, Fe3, K, M4 Fe-Mg, Mn, Ti.
+constexpr InteractionMatrix<10> kCalcicW{{
     //  tr  fact     ts   parg    gl    Fe3  K
-    {0, 10, 20, 33, 65, 20, 0, 0, 0, 0},            // tr
-    {0, 0, 12.5, -1.9, 39.3, 12.5, 0, 0, 0, 0},     // fact
-    {0, 0, 0, -38.5, 25, 0, 0, 0, 0, 0},            // ts
-    {0, 0, 0, 0, 50, -38.5, 0, 0, 0, 0},            // parg
-    {0, 0, 0, 0, 0, 45.9, 0, 0, 0, 0},              // gl
+    {0, kJ(10), kJ(20), kJ(33), kJ(65), kJ(20), 0, 0, 0, 0},  // tr
+    {0, 0, kJ(12.5), kJ(-1.9), kJ(39.3), kJ(12.5), 0, 0, 0, 0},  // fact
+    {0, 0, 0, kJ(-38.5), kJ(25), 0, 0, 0, 0, 0},  // ts
+    {0, 0, 0, 0, kJ(50), kJ(-38.5), 0, 0, 0, 0},  // parg
+    {0, 0, 0, 0, 0, kJ(45.9), 0, 0, 0, 0},  // gl
     {}, {}, {}, {}, {},
 }};
 
@@ -41,8 +41,13 @@ SodicProportions sodic_proportions(const AmphiboleSites& s) {
   return p;
 }
 
-constexpr shared::AmphiboleConstants kConstants{
-    kModelText, kFeMgW, kCalcicWkJ, 3, kSodicW, kSodicAlpha, &sodic_proportions};
+constexpr shared::AmphiboleConstants kConstants{.model_text = kModelText,
+                                                .femg_w = kFeMgW,
+                                                .calcic_w = kCalcicW,
+                                                .sodic_reported = 3,
+                                                .sodic_w = kSodicW,
+                                                .sodic_alpha = kSodicAlpha,
+                                                .sodic_proportions = &sodic_proportions};
 }  // namespace
 
 ModelResult amphibole(OxideVector& wt, const Conditions& conditions, Console& /*console*/) {

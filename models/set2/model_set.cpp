@@ -1,39 +1,46 @@
-// Model set 2: the models of dovrel2, in mineral-code order.
+// Model set 2: the models of dovrel2, each placed by its mineral code.
 #include "models/set2/models.hpp"
 #include "models/shared/models.hpp"
 
 namespace dovrel {
 
+namespace {
+constexpr std::array<Model, kMineralCount> models_by_mineral() {
+  std::array<Model, kMineralCount> m{};
+  m[mu] = &set2::muscovite;
+  m[bi] = &set2::biotite;
+  m[amph] = &set2::amphibole;
+  m[fsp] = &set2::feldspar;
+  m[ep] = &shared::epidote;
+  m[g] = &set2::garnet;
+  m[cpx] = &set2::clinopyroxene;
+  m[opx] = &set2::orthopyroxene;
+  m[chl] = &shared::chlorite;
+  m[ta] = &set2::talc;
+  m[scap] = &shared::scapolite;
+  m[ol] = &shared::olivine;
+  m[ctd] = &set2::chloritoid;
+  m[cd] = &set2::cordierite;
+  m[st] = &set2::staurolite;
+  m[sp] = &set2::spinel;
+  m[carb] = &set2::carbonate;
+  m[ilhem] = &set2::ilmenite_hematite;
+  m[spr] = &set2::sapphirine;
+  m[osm] = &set2::osumilite;
+  m[stp] = &shared::stilpnomelane;
+  m[pmp] = &shared::pumpellyite;
+  m[pre] = &shared::prehnite;
+  return m;
+}
+constexpr std::array<Model, kMineralCount> kModels = models_by_mineral();
+static_assert(every_mineral_has_a_model(kModels));
+}  // namespace
+
 const ModelSet& set2_models() {
-  static const ModelSet set{
-      "dovrel2",
-      "Dovrel 2",
-      "",
-      {
-          &set2::muscovite,      // mu
-          &set2::biotite,        // bi
-          &set2::amphibole,      // amph
-          &set2::feldspar,       // fsp
-          &shared::epidote,      // ep
-          &set2::garnet,         // g
-          &set2::clinopyroxene,  // cpx
-          &set2::orthopyroxene,  // opx
-          &shared::chlorite,     // chl
-          &set2::talc,           // ta
-          &shared::scapolite,    // scap
-          &shared::olivine,      // ol
-          &set2::chloritoid,     // ctd
-          &set2::cordierite,     // cd
-          &set2::staurolite,     // st
-          &set2::spinel,         // sp
-          &set2::carbonate,      // carb
-          &set2::ilmenite_hematite, // ilhem
-          &set2::sapphirine,     // spr
-          &set2::osumilite,      // osm
-          &shared::stilpnomelane, // stp
-          &shared::pumpellyite,   // pmp
-          &shared::prehnite,      // pre
-      }};
+  static const ModelSet set{.program = "dovrel2",
+                            .caption = "Dovrel 2",
+                            .title_line = "",
+                            .models = kModels};
   return set;
 }
 

@@ -15,21 +15,21 @@ constexpr std::string_view kModelText = "Nonideal mu-cel-fcel-pa (Brekka & Marri
 enum { mu, cel, fcel, pa, cal, vac, fer, tit, kPositions };
 constexpr std::array<double, kPositions> kAlpha{0.63, 0.63, 0.63, 0.37, 0.37, 0.5, 0.63, 0.63};
 
-// W in kJ at P (kbar) and T (K).
-InteractionMatrix<kPositions> interactions_kj(double p, double t) {
+// W (J) at P (kbar) and T (K).
+InteractionMatrix<kPositions> interactions(double p, double t) {
   const double mu_pa = 10.12 + 0.0034 * t + 0.353 * p;
   const double mu_vac = 20 + 0.2 * p;
   const double cel_vac = 25 + 0.2 * p;
   return {{
       // mu  cel      fcel     pa     cal   vac            fer  tit
-      {0, 0.2 * p, 0.2 * p, mu_pa, 30, mu_vac, 0, 0},          // mu
-      {0, 0, 0, 52, 30, cel_vac, 0, 0},                        // cel
-      {0, 0, 0, 52, 30, cel_vac, 0, 0},                        // fcel
-      {0, 0, 0, 0, 14.5, 20 + 0.2 * p, 0, 0},                  // pa
-      {0, 0, 0, 0, 0, 30 + 0.2 * p, 20, 20},                   // cal
-      {0, 0, 0, 0, 0, 0, 0, 0},                                // vac
-      {0, 0, 0, 0, 0, 0, 0, 0},                                // fer
-      {0, 0, 0, 0, 0, 0, 0, 0},                                // tit
+      {0, kJ(0.2 * p), kJ(0.2 * p), kJ(mu_pa), kJ(30), kJ(mu_vac), 0, 0},  // mu
+      {0, 0, 0, kJ(52), kJ(30), kJ(cel_vac), 0, 0},  // cel
+      {0, 0, 0, kJ(52), kJ(30), kJ(cel_vac), 0, 0},  // fcel
+      {0, 0, 0, 0, kJ(14.5), kJ(20 + 0.2 * p), 0, 0},  // pa
+      {0, 0, 0, 0, 0, kJ(30 + 0.2 * p), kJ(20), kJ(20)},  // cal
+      {0, 0, 0, 0, 0, 0, 0, 0},  // vac
+      {0, 0, 0, 0, 0, 0, 0, 0},  // fer
+      {0, 0, 0, 0, 0, 0, 0, 0},  // tit
   }};
 }
 }  // namespace
@@ -38,8 +38,8 @@ ModelResult muscovite(OxideVector& wt, const Conditions& conditions, Console& /*
   ModelResult r;
   r.model_text = kModelText;
   r.nend = 4;
-  InteractionMatrix<kPositions> w = interactions_kj(conditions.pressure_kbar,
-                                                    conditions.temperature_k);
+  InteractionMatrix<kPositions> w =
+      interactions(conditions.pressure_kbar, conditions.temperature_k);
   shared::muscovite_formula(wt, r);
   const OxideVector& c = r.cats;
 
@@ -52,7 +52,6 @@ ModelResult muscovite(OxideVector& wt, const Conditions& conditions, Console& /*
   p[vac] = x.v;
 
   shared::muscovite_ln_a(x, r);
-  w = shared::in_joules(w);
   for (int k : {mu, cel, fcel, pa})
     r.gamma[k] = std::exp(asfgamma(k, w, kAlpha, p) / conditions.rt);
   return r;

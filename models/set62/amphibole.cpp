@@ -11,15 +11,15 @@ using shared::SodicProportions;
 constexpr std::string_view kModelText = "Mixing model of Lodrey et al. (2007)";
 constexpr double kFeMgW = 33500;  // J
 
-// Calcic group, kJ. Positions: tr, fact, ts, parg, gl, Fe3, K, M4 Fe-Mg, Mn, Ti.
-constexpr InteractionMatrix<10> kCalcicWkJ{{
+// Calcic group. Positions: tr, fact, ts, parg, gl, Fe3, K, M4 Fe-Mg, Mn, Ti.
+constexpr InteractionMatrix<10> kCalcicW{{
     //  tr fact    ts  parg    gl   Fe3     K
-    {0, 20, 20, 25, 65, 0, 25, 0, 0, 0},           // tr
-    {0, 0, 27.5, 27, 71, 27.5, 25, 0, 0, 0},       // fact
-    {0, 0, 0, -40, 25, 0, -30, 0, 0, 0},           // ts
-    {0, 0, 0, 0, 50, -40, 10, 0, 0, 0},            // parg
-    {0, 0, 0, 0, 0, 25, 50, 0, 0, 0},              // gl
-    {0, 0, 0, 0, 0, 0, -40, 0, 0, 0},              // Fe3
+    {0, kJ(20), kJ(20), kJ(25), kJ(65), 0, kJ(25), 0, 0, 0},  // tr
+    {0, 0, kJ(27.5), kJ(27), kJ(71), kJ(27.5), kJ(25), 0, 0, 0},  // fact
+    {0, 0, 0, kJ(-40), kJ(25), 0, kJ(-30), 0, 0, 0},  // ts
+    {0, 0, 0, 0, kJ(50), kJ(-40), kJ(10), 0, 0, 0},  // parg
+    {0, 0, 0, 0, 0, kJ(25), kJ(50), 0, 0, 0},  // gl
+    {0, 0, 0, 0, 0, 0, kJ(-40), 0, 0, 0},  // Fe3
     {}, {}, {}, {},
 }};
 
@@ -44,8 +44,13 @@ SodicProportions sodic_proportions(const AmphiboleSites& s) {
   return p;
 }
 
-constexpr shared::AmphiboleConstants kConstants{
-    kModelText, kFeMgW, kCalcicWkJ, 4, kSodicW, kSodicAlpha, &sodic_proportions};
+constexpr shared::AmphiboleConstants kConstants{.model_text = kModelText,
+                                                .femg_w = kFeMgW,
+                                                .calcic_w = kCalcicW,
+                                                .sodic_reported = 4,
+                                                .sodic_w = kSodicW,
+                                                .sodic_alpha = kSodicAlpha,
+                                                .sodic_proportions = &sodic_proportions};
 }  // namespace
 
 ModelResult amphibole(OxideVector& wt, const Conditions& conditions, Console& /*console*/) {

@@ -23,11 +23,11 @@ constexpr double kCalcicLimit = 0.1;    // x(an) below which an alkali feldspar 
 
 // ab-san energy (J), T in kelvin and P in kbar.
 double w_ab_san(const Conditions& c) {
-  return 1000 * (25.1 - 0.0108 * c.temperature_k + 0.343 * c.pressure_kbar);
+  return kJ(25.1 - 0.0108 * c.temperature_k + 0.343 * c.pressure_kbar);
 }
 // Extra energy of ab in Ibar1 plagioclase and of an otherwise (J).
-double e_ab(double t) { return 1000 * (0.57 - 0.00412 * t); }
-double e_an(double t) { return 1000 * (7.03 - 0.00466 * t); }
+double e_ab(double t) { return kJ(0.57 - 0.00412 * t); }
+double e_an(double t) { return kJ(7.03 - 0.00466 * t); }
 }  // namespace
 
 ModelResult feldspar(OxideVector& wt, const Conditions& conditions, Console& /*console*/) {

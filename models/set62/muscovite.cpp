@@ -16,25 +16,25 @@ constexpr std::string_view kModelText =
 enum { mu, cel, fcel, pa, ma, fer, tit, kPositions };
 constexpr std::array<double, kPositions> kAlpha{0.63, 0.63, 0.63, 0.37, 0.63, 0.63, 0.63};
 
-// W in kJ at P (kbar) and T (K); the ordinary values of mu-ma and pa-ma.
-InteractionMatrix<kPositions> interactions_kj(double p, double t) {
+// W (J) at P (kbar) and T (K); the ordinary values of mu-ma and pa-ma.
+InteractionMatrix<kPositions> interactions(double p, double t) {
   const double mu_pa = 10.12 + 0.0034 * t + 0.353 * p;
   const double cel_pa = 45 + 0.25 * p;
   return {{
       // mu   cel      fcel     pa      ma  fer  tit
-      {0, 0.2 * p, 0.2 * p, mu_pa, 35, 0, 0},   // mu
-      {0, 0, 0, cel_pa, 50, 0, 0},              // cel
-      {0, 0, 0, cel_pa, 50, 0, 0},              // fcel
-      {0, 0, 0, 0, 15, 30, 0},                  // pa
-      {0, 0, 0, 0, 0, 35, 20},                  // ma
-      {0, 0, 0, 0, 0, 0, 0},                    // fer
-      {0, 0, 0, 0, 0, 0, 0},                    // tit
+      {0, kJ(0.2 * p), kJ(0.2 * p), kJ(mu_pa), kJ(35), 0, 0},  // mu
+      {0, 0, 0, kJ(cel_pa), kJ(50), 0, 0},  // cel
+      {0, 0, 0, kJ(cel_pa), kJ(50), 0, 0},  // fcel
+      {0, 0, 0, 0, kJ(15), kJ(30), 0},  // pa
+      {0, 0, 0, 0, 0, kJ(35), kJ(20)},  // ma
+      {0, 0, 0, 0, 0, 0, 0},  // fer
+      {0, 0, 0, 0, 0, 0, 0},  // tit
   }};
 }
 
 // Calcic mica: Ca > 0.5 with Na ≤ 0.5 per formula unit.
-constexpr double kCalcicMuMa = 34000;  // J, in place of 35 kJ
-constexpr double kCalcicPaMa = 18000;  // J, in place of 15 kJ
+constexpr double kCalcicMuMa = kJ(34);  // in place of 35 kJ
+constexpr double kCalcicPaMa = kJ(18);  // in place of 15 kJ
 // Energy offsets (J) added to RT ln γ, in reported end-member order.
 constexpr std::array<double, 5> kCalcicOffset{1000, 5000, 5000, 4000, 0};
 constexpr std::array<double, 5> kOrdinaryOffset{0, 0, 0, 0, 6500};
@@ -44,8 +44,8 @@ ModelResult muscovite(OxideVector& wt, const Conditions& conditions, Console& /*
   ModelResult r;
   r.model_text = kModelText;
   r.nend = 5;
-  InteractionMatrix<kPositions> w = interactions_kj(conditions.pressure_kbar,
-                                                    conditions.temperature_k);
+  InteractionMatrix<kPositions> w =
+      interactions(conditions.pressure_kbar, conditions.temperature_k);
   shared::muscovite_formula(wt, r);
   const OxideVector& c = r.cats;
   const bool ca_over = c[Ca] > 0.5;
@@ -60,7 +60,6 @@ ModelResult muscovite(OxideVector& wt, const Conditions& conditions, Console& /*
 
   shared::muscovite_ln_a(x, r);
   r.end_names[ma] = "ma";
-  w = shared::in_joules(w);
   r.ln_a[ma] = safeln(2, x.ca_a * x.v_m1 * x.al_m2a * x.al_m2b * x.al_t1 * x.al_t1);
 
   const bool calcic = ca_over && !na_over;  // Na > 0.5 takes precedence

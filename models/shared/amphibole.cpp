@@ -116,9 +116,6 @@ void calcic_group(const AmphiboleSites& s, const std::array<double, kCalcicPosit
   r.end_names[ts] = "ts";
   r.end_names[parg] = "parg";
   r.end_names[gl] = "gl";
-  InteractionMatrix<kCalcicPositions> w{};
-  for (std::size_t i = 0; i < kCalcicPositions; ++i)
-    for (std::size_t j = 0; j < kCalcicPositions; ++j) w[i][j] = k.calcic_w_kj[i][j] * 1000;
   const double tetrahedral = std::sqrt(s.al_t1 * s.si_t1);
   r.ln_a[gl] = safeln(kCalcicSites,
                       s.v_a * sq(s.na_m4) * cube(s.mg_m13) * sq(s.al_m2) * s.si_t1);
@@ -130,13 +127,13 @@ void calcic_group(const AmphiboleSites& s, const std::array<double, kCalcicPosit
   r.ln_a[parg] = safeln(kCalcicSites, 8 * s.na_a * sq(s.ca_m4) * cube(s.mg_m13) * s.al_m2 *
                                           s.mg_m2 * tetrahedral);
   for (std::size_t e = tr; e <= gl; ++e)
-    r.gamma[e] = std::exp(asfgamma(e, w, kCalcicAlpha, p) / conditions.rt);
+    r.gamma[e] = std::exp(asfgamma(e, k.calcic_w, kCalcicAlpha, p) / conditions.rt);
 }
 
 void sodic_group(const AmphiboleSites& s, const AmphiboleConstants& k,
                  const Conditions& conditions, ModelResult& r) {
   r.nsites = kSodicSites;
-  r.nend = k.sodic_nend;
+  r.nend = k.sodic_reported;
   constexpr std::array<std::string_view, kSodicPositions> kNames{"gl", "fgl", "rieb", "tr"};
   const double glaucophane_frame = s.v_a * sq(s.na_m4);
   const std::array<double, kSodicPositions> product{
@@ -146,7 +143,7 @@ void sodic_group(const AmphiboleSites& s, const AmphiboleConstants& k,
       tremolite_product(s)};
   r.model_text = kSodicText;
   const SodicProportions p = k.sodic_proportions(s);
-  const auto n = static_cast<std::size_t>(k.sodic_nend);
+  const auto n = static_cast<std::size_t>(k.sodic_reported);
   for (std::size_t e = 0; e < n; ++e) {
     r.end_names[e] = kNames[e];
     r.ln_a[e] = safeln(kSodicSites, product[e]);
@@ -158,8 +155,7 @@ void sodic_group(const AmphiboleSites& s, const AmphiboleConstants& k,
 double amphibole_ferric_factor(const OxideVector& c) {
   const double s = std::accumulate(c.begin(), c.end(), 0.0);
   const double r4 = c[Ca] > 0.01 ? 2 / c[Ca] : 1;
-  const double upper =
-      std::min({1.0, 16 / s, 8 / c[Si], 15 / (s - c[Na] - c[K]), r4, 1.0});
+  const double upper = std::min({1.0, 16 / s, 8 / c[Si], 15 / (s - c[Na] - c[K]), r4});
   const double r9 = 36 / (46 - c[Si] - c[Al] - c[Ti]);
   const double w = 46 / (46 + c[Fe2]);  // every iron ferric
   const double lower = std::max(

@@ -39,11 +39,11 @@ inline constexpr std::size_t kSodicPositions = 4;
 using SodicProportions = std::array<double, kSodicPositions>;
 
 struct AmphiboleConstants {
-  std::string_view model_text;                        // kept by the calcic and no-group cases
-  double femg_w;                                      // J, Mg-Fe2 of the Fe-Mg group
-  InteractionMatrix<kCalcicPositions> calcic_w_kj;    // kJ
-  int sodic_nend;
-  InteractionMatrix<kSodicPositions> sodic_w;         // J
+  std::string_view model_text;  // kept by the calcic and no-group cases
+  double femg_w;                // J, Mg-Fe2 of the Fe-Mg group
+  InteractionMatrix<kCalcicPositions> calcic_w;  // J
+  int sodic_reported;           // sodic end-members reported, from the first
+  InteractionMatrix<kSodicPositions> sodic_w;  // J
   std::array<double, kSodicPositions> sodic_alpha;
   SodicProportions (*sodic_proportions)(const AmphiboleSites&);
 };

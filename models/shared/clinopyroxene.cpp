@@ -24,8 +24,8 @@ constexpr std::string_view kOrderedText = "Assumed P2/n ordered pyroxene: ideal 
 constexpr double kMaxFerricRatio = 0.95;
 constexpr double kOrderedNaMin = 0.4;  // sodium window of the ordered pyroxene, ends included
 constexpr double kOrderedNaMax = 0.6;
-constexpr double kSqrt2 = 1.41421;
-enum { di, hed, cats, jd, acm, oen, kMembers };
+// ca_tschermak is the Ca-Tschermak pyroxene, reported as "cats".
+enum { di, hed, ca_tschermak, jd, acm, oen, kMembers };
 constexpr int kReported = 5;
 constexpr std::array<std::string_view, kMembers> kNames{"di", "hed", "cats", "jd", "acm", "oen"};
 // J, member order; only i < j is read.
@@ -33,7 +33,7 @@ constexpr InteractionMatrix<kMembers> kW{{
     //  di  hed   cats   jd     acm    oen
     {0, 3000, 12000, 26000, 24000, 29000},  // di
     {0, 0, 12000, 24000, 24000, 34000},     // hed
-    {0, 0, 0, 6000, 6000, 45000},           // cats
+    {0, 0, 0, 6000, 6000, 45000},           // ca_tschermak
     {0, 0, 0, 0, 0, 40000},                 // jd
     {0, 0, 0, 0, 0, 40000},                 // acm
     {0, 0, 0, 0, 0, 0},                     // oen
@@ -80,7 +80,7 @@ ModelResult clinopyroxene(OxideVector& wt, const Conditions& conditions, bool wa
     r.model_text = kDisorderedText;
     std::array<double, kMembers> p{};
     p[jd] = x[Na] - x[Fe3];
-    p[cats] = s.m1_al - x[Na] + x[Fe3] - 2 * v;
+    p[ca_tschermak] = s.m1_al - x[Na] + x[Fe3] - 2 * v;
     p[oen] = 1 - x[Na] - x[Ca] - x[Mn] - v;
     p[hed] = f * (2 - s.m1_al - x[Fe3] - x[Ti] - x[Cr] - x[Na] - x[Ca] - x[Mn] - v);
     p[di] = f * (x[Ca] + x[Cr] + x[Fe3] + x[Mn] + x[Na] + x[Ti] + s.m1_al + v - 2) + x[Ca] -
@@ -91,16 +91,17 @@ ModelResult clinopyroxene(OxideVector& wt, const Conditions& conditions, bool wa
     const double t = std::sqrt(s.t_si);
     r.ln_a[di] = safeln(2, t * x[Ca] * s.m1_mg);
     r.ln_a[hed] = safeln(2, t * x[Ca] * s.m1_fe2);
-    r.ln_a[cats] = safeln(2, kSqrt2 * x[Ca] * s.m1_al * std::sqrt(std::sqrt(s.t_si * s.t_al)));
+    r.ln_a[ca_tschermak] = safeln(
+        2, kTruncatedSqrt2 * x[Ca] * s.m1_al * std::sqrt(std::sqrt(s.t_si * s.t_al)));
     r.ln_a[jd] = safeln(2, t * x[Na] * s.m1_al);
     r.ln_a[acm] = safeln(2, t * x[Na] * x[Fe3]);
 
     for (int k = 0; k < kReported; ++k)
       r.gamma[k] = std::exp(asfgamma(k, kW, kAlpha, p) / conditions.rt);
   } else {
-    // Ordered pyroxene: ideal coupled mixing with the floor of one site, no cats.
+    // Ordered pyroxene: ideal coupled mixing with the floor of one site, no Ca-Tschermak.
     r.model_text = kOrderedText;
-    r.ln_a[cats] = -20;
+    r.ln_a[ca_tschermak] = kNoActivity;
     r.ln_a[di] = safeln(1, std::min(x[Ca], s.m1_mg));
     r.ln_a[hed] = safeln(1, std::min(x[Ca], s.m1_fe2));
     r.ln_a[acm] = safeln(1, x[Fe3]);

@@ -50,14 +50,6 @@ std::array<double, N> muscovite_proportions(const MuscoviteSites& x, const Oxide
   return p;
 }
 
-// An interaction table given in kJ, in J.
-template <std::size_t N>
-InteractionMatrix<N> in_joules(InteractionMatrix<N> w) {
-  for (auto& row : w)
-    for (double& e : row) e *= 1000;
-  return w;
-}
-
 // The biotite formula on 11 oxygens with its ferric estimate and two Si on the fixed
 // tetrahedral site; sets the texts and counts that both sets share (not the warning line).
 struct BiotiteFormula {

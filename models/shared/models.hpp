@@ -75,6 +75,11 @@ struct GarnetY {
 };
 GarnetY garnet_formula(OxideVector& wt, ModelResult& r);
 
+// The square root of 2 in the Tschermak activities of both pyroxenes, truncated to six
+// figures as the model was first written. Deliberate: the verified outputs were made with it
+// (the full value would raise ln a by 2.5e-6), so it stays.
+inline constexpr double kTruncatedSqrt2 = 1.41421;
+
 // Pyroxene formula on 6 oxygens with the ferric estimate to 4 cations, the cation deficit v
 // and the T, M1 and M2-Mg fills. c is the work copy of cats, less what the fills took.
 struct PyroxeneSites {

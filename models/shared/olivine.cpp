@@ -27,7 +27,6 @@ ModelResult olivine(OxideVector& wt, const Conditions& conditions, Console& /*co
   r.end_names[fo] = "fo";
   r.end_names[fa] = "fa";
   oxnorm(wt, kOxygens, r);
-  r.gamma[fo] = r.gamma[fa] = 1;
   ferric_if_due(wt, r, r.cation_total, kCationSum, kOxygens, kMaxFerricRatio);
 
   OxideVector c = r.cats;

@@ -11,7 +11,6 @@ namespace dovrel::shared {
 namespace {
 constexpr std::string_view kModelText = "M1-M2 site mixing + 1/4 T-site S mixing";
 constexpr double kMaxFerricRatio = 0.2;
-constexpr double kSqrt2 = 1.41421;
 enum { en, fs, mgts, odi, mess, cren, kMembers };
 constexpr int kReported = 3;
 constexpr std::array<std::string_view, kMembers> kNames{"en",  "fs",   "mgts",
@@ -64,7 +63,8 @@ ModelResult orthopyroxene(OxideVector& wt, const Conditions& conditions, bool wa
   const double t = std::sqrt(s.t_si);
   r.ln_a[en] = safeln(2, t * s.m1_mg * m2_mg);
   r.ln_a[fs] = safeln(2, t * s.m1_fe2 * m2_fe2);
-  r.ln_a[mgts] = safeln(2, kSqrt2 * m2_mg * s.m1_al * std::sqrt(std::sqrt(s.t_si * s.t_al)));
+  r.ln_a[mgts] =
+      safeln(2, kTruncatedSqrt2 * m2_mg * s.m1_al * std::sqrt(std::sqrt(s.t_si * s.t_al)));
 
   for (int k : {en, mgts, fs}) r.gamma[k] = std::exp(asfgamma(k, w, kAlpha, p) / conditions.rt);
   return r;
