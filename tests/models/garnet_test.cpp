@@ -5,6 +5,7 @@
 #include <initializer_list>
 #include <utility>
 
+#include "formula/sites.hpp"
 #include "models/dispatcher.hpp"
 #include "models/set2/models.hpp"
 #include "models/set62/models.hpp"
@@ -81,6 +82,42 @@ const OxideVector kNoFeMg = analysis({{Si, 3.15}, {Al, 2}, {Mn, 0.6}, {Ca, 2.1}}
 
 constexpr double kEstimateFe3 = 0.2;
 
+// RT ln γ (J) of the end-members in the asymmetric formalism with the published energies
+// and size parameters of each set, at the proportions p that each case works out.
+template <std::size_t N>
+std::array<double, 6> formalism_rt_ln_gamma(const InteractionMatrix<N>& w,
+                                            const std::array<double, N>& alpha,
+                                            const std::array<double, N>& p) {
+  std::array<double, 6> out{};
+  for (std::size_t k = 0; k < N; ++k) out[k] = asfgamma(k, w, alpha, p);
+  return out;
+}
+
+// py, gr, alm, kho, spss
+std::array<double, 6> set62_rt_ln_gamma(const std::array<double, 5>& p) {
+  const InteractionMatrix<5> w{{
+      {0, 31000, 2500, 5400, 2000},
+      {0, 0, 5000, -15300, 0},
+      {0, 0, 0, 22600, 2000},
+      {0, 0, 0, 0, 29400},
+      {},
+  }};
+  return formalism_rt_ln_gamma<5>(w, {1, 2.7, 1, 1, 1}, p);
+}
+
+// py, gr, alm, spss, andr, uvar
+std::array<double, 6> set2_rt_ln_gamma(const std::array<double, 6>& p) {
+  const InteractionMatrix<6> w{{
+      {0, 30000, 4100, 9200, 87000, 51000},
+      {0, 0, 4500, 300, 2000, 2000},
+      {0, 0, 0, 1900, 61000, 25000},
+      {0, 0, 0, 0, 32000, 32000},
+      {0, 0, 0, 0, 0, 2000},
+      {},
+  }};
+  return formalism_rt_ln_gamma<6>(w, {1, 1, 1, 1, 1, 1}, p);
+}
+
 TEST(GarnetSet62, Cases) {
   // p = (py, gr, alm, kho, spss) with p(py) = x(Mg,X) − x(Fe3,Y); Al on Y is 1 − Fe3 − Cr.
   const Case cases[] = {
@@ -91,44 +128,45 @@ TEST(GarnetSet62, Cases) {
        0.08,
        {std::log(0.9025 * 0.008), std::log(0.9025 * 0.003375), std::log(0.9025 * 0.216),
         std::log(0.0016 * 0.008), std::log(0.9025 * 0.000125)},
-       {5228.961016, 4155.959361, 365.3021381, 8370.039944, 522.5972818}},
+       set62_rt_ln_gamma({0.2 - 0.04, 0.15, 0.6, 0.04, 0.05})},
       {"ferric estimate",
        kEstimate,
        kEstimateFe3,
        {std::log(0.81 * 0.008), std::log(0.81 * 0.008), std::log(0.81 * 0.216),
         std::log(0.01 * 0.008), -30},
-       {6663.423504, 625.8541901, 1350.595751, 5577.90515, 1627.118542}},
+       set62_rt_ln_gamma({0.2 - 0.1, 0.2, 0.6, 0.1, 0})},
       // No estimate at exactly 8. X: Ca 1/6, room 5/6 split 0.5 : 2, so Mg 1/6, Fe2 2/3.
       {"cation total of exactly 8",
        kAtEight,
        0,
        {3 * std::log(1.0 / 6), 3 * std::log(1.0 / 6), 3 * std::log(2.0 / 3), -30, -30},
-       {5750.388608, 5821.591536, -151.6822945, 8117.534975, -125.3572682}},
+       set62_rt_ln_gamma({1.0 / 6, 1.0 / 6, 2.0 / 3, 0, 0})},
       // Al on Y 1 − 0.05 − 0.02 = 0.93; X room 0.6 split 0.54 : 1.2.
       {"Fe3 beyond the room on Y",
        kFe3BeyondRoom,
        0.2,
        {std::log(0.8649 * std::pow(0.6 * 0.54 / 1.74, 3)), std::log(0.8649 * 0.027),
-        std::log(0.8649 * std::pow(0.6 * 1.2 / 1.74, 3)), std::log(0.0025 * std::pow(0.6 * 0.54 / 1.74, 3)),
+        std::log(0.8649 * std::pow(0.6 * 1.2 / 1.74, 3)),
+        std::log(0.0025 * std::pow(0.6 * 0.54 / 1.74, 3)),
         std::log(0.8649 * 0.001)},
-       {8528.149832, 1407.723808, 1099.176785, 2734.021838, 245.0665658}},
+       set62_rt_ln_gamma({0.6 * 0.54 / 1.74 - 0.05, 0.3, 0.6 * 1.2 / 1.74, 0.05, 0.1})},
       {"Ca + Mn of 3",
        kCaMnFull,
        0,
        {-30, 3 * std::log(0.8), -30, -30, 3 * std::log(0.2)},
-       {15506.18415, 0, 2643.151626, -5077.874485, 0}},
+       set62_rt_ln_gamma({0, 0.8, 0, 0, 0.2})},
       // f = 1: no Mg on X, p(py) = −0.03.
       {"FeO without MgO",
        kNoMg,
        0.06,
        {-30, std::log(0.9025 * 0.001), std::log(0.9025 * 0.729), -30, -30},
-       {5203.902127, 1924.298737, 414.5050376, 14613.04974, 1516.44544}},
+       set62_rt_ln_gamma({-0.03, 0.1, 0.9, 0.03, 0})},
       // Neither Fe2 nor Mg: neither takes any X room, so py, alm and kho are absent.
       {"neither Fe2 nor Mg",
        kNoFeMg,
        0,
        {-30, 3 * std::log(0.7), -30, -30, 3 * std::log(0.2)},
-       {15344.62692, 0, 2635.458425, -4665.459718, 0}},
+       set62_rt_ln_gamma({0, 0.7, 0, 0, 0.2})},
   };
   for (const Case& c : cases) check(set62_models(), c, 5);
 }
@@ -143,32 +181,32 @@ TEST(GarnetSet2, Cases) {
        0.08,
        {std::log(0.9025 * 0.008), std::log(0.9025 * 0.003375), std::log(0.9025 * 0.216),
         std::log(0.9025 * 0.000125), std::log(0.0016 * 0.003375), -30},
-       {5894.7, 4799.7, 39.7, 594.7, 51804.7, 23064.7}},
+       set2_rt_ln_gamma({0.2, 1 - 0.9, 0.6, 0.05, 0.04, 0.01})},
       {"ferric estimate",
        kEstimate,
        kEstimateFe3,
        {std::log(0.81 * 0.008), std::log(0.81 * 0.008), std::log(0.81 * 0.216), -30,
         std::log(0.01 * 0.008), -30},
-       {7378, 2118, 588, -572, 47418, 18818}},
+       set2_rt_ln_gamma({0.2, 1 - 0.9, 0.6, 0, 0.1, 0})},
       {"cation total of exactly 8",
        kAtEight,
        0,
        {3 * std::log(1.0 / 6), 3 * std::log(1.0 / 6), 3 * std::log(2.0 / 3), -30, -30, -30},
-       {5944.444444, 6211.111111, -355.5555556, 1061.111111, 53711.11111, 23711.11111}},
+       set2_rt_ln_gamma({1.0 / 6, 1.0 / 6, 2.0 / 3, 0, 0, 0})},
       // Al on Y stays 0.9; X fractions are the cations over 3.
       {"Fe3 beyond the room on Y",
        kFe3BeyondRoom,
        0.2,
        {std::log(0.81 * 0.18 * 0.18 * 0.18), std::log(0.81 * 0.027), std::log(0.81 * 0.064),
         std::log(0.81 * 0.001), std::log(0.0025 * 0.027), std::log(0.0004 * 0.027)},
-       {10438.1, 2378.1, 611.1, -260.9, 38808.1, 17988.1}},
+       set2_rt_ln_gamma({0.18, 1 - 0.75, 0.4, 0.1, 0.05, 0.02})},
       // p(gr) = 1 − 1.05 = −0.05.
       {"Ca-free",
        kNoCa,
        0.06,
        {std::log(0.9025 * 0.064), -30, std::log(0.9025 * 0.125), std::log(0.9025 * 0.001), -30,
         -30},
-       {1757.8, 11037.8, 592.8, 2872.8, 65097.8, 32717.8}},
+       set2_rt_ln_gamma({0.4, 1 - 1.05, 0.5, 0.1, 0.03, 0.02})},
   };
   for (const Case& c : cases) check(set2_models(), c, 6);
 }
