@@ -2,16 +2,9 @@
 
 namespace dovrel {
 
-namespace {
-std::string_view trim_blanks(std::string_view s) {
-  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-  return s;
-}
-}  // namespace
-
 std::optional<Oxide> find_oxide(std::string_view header_field) {
   for (std::size_t i = 0; i < kOxideCount; ++i)
-    if (trim_blanks(kOxides[i].oxide_text) == header_field) return static_cast<Oxide>(i);
+    if (bare_name(kOxides[i].oxide_text) == header_field) return static_cast<Oxide>(i);
   return std::nullopt;
 }
 

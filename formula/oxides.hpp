@@ -39,6 +39,12 @@ inline constexpr std::array<OxideInfo, kOxideCount> kOxides{{
     {"  K2O", "    K", 94.2, 1, 2},
 }};
 
+// An oxide or cation name without the blanks it is printed with: "SiO2", "Fe3".
+constexpr std::string_view bare_name(std::string_view printed) {
+  while (printed.starts_with(' ')) printed.remove_prefix(1);
+  return printed;
+}
+
 // Weight percent FeO to the weight percent Fe2O3 of the same iron.
 inline constexpr double kFeOToFe2O3 = 1.111341;
 

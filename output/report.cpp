@@ -4,7 +4,7 @@
 #include <fmt/format.h>
 #include <fmt/ostream.h>
 
-#include "formula/sites.hpp"
+#include "output/end_members.hpp"
 #include "output/fields.hpp"
 
 namespace dovrel {
@@ -76,28 +76,26 @@ double write_sample_block(std::ostream& report, std::ostream& equilith,
   double oxide_total = 0;
   for (double w : sample.wt) oxide_total += w;
 
+  const EndMemberRows end_members = end_member_rows(r, u);
   OutputBuffer equilith_line;
   for (std::size_t i = 0; i < kOxideCount; ++i) {
     append(block, kOxides[i].oxide_text);
     append_fixed(block, sample.wt[i], 8, 2);
     append_fixed(block, r.cats[i], 8, 3);
     append_fixed(block, std::sqrt(u.cation_var[i]), 8, 3);
-    if (i < static_cast<std::size_t>(r.nend)) {
-      const double a = u.activity[i];
-      const double s = std::sqrt(u.activity_var[i]);
-      const double activity = a * r.gamma[i];
-      append_right(block, r.end_names[i], 11);
-      if (std::abs(a) > 1e-8 && a > s && std::abs(activity) <= 1.01) {
-        const double floor = actsd(activity, r.nsites);
-        const double sd = floor > s ? floor : s;
-        const int activity_decimals = decimals(a) + 1;
-        const int sd_decimals = decimals(s) + 1;
-        append_fixed(block, activity, 12, activity_decimals);
-        append_fixed(block, sd, 12, sd_decimals);
-        append_fixed(block, std::nearbyint(100 * sd / activity), 6, 0);
-        append_right(equilith_line, r.end_names[i], 4);
-        append_fixed(equilith_line, activity, 12, activity_decimals);
-        append_fixed(equilith_line, sd, 12, sd_decimals);
+    if (i < end_members.size()) {
+      const EndMemberRow& e = end_members[i];
+      append_right(block, e.name, 11);
+      if (e.reported) {
+        // The decimals follow the ideal activity and the propagated sd, not the printed values.
+        const int activity_decimals = decimals(e.ideal_activity) + 1;
+        const int sd_decimals = decimals(e.propagated_sd) + 1;
+        append_fixed(block, *e.activity, 12, activity_decimals);
+        append_fixed(block, *e.sd, 12, sd_decimals);
+        append_fixed(block, std::nearbyint(*e.rel_sd_pct), 6, 0);
+        append_right(equilith_line, e.name, 4);
+        append_fixed(equilith_line, *e.activity, 12, activity_decimals);
+        append_fixed(equilith_line, *e.sd, 12, sd_decimals);
         append(equilith_line, "    ");
       } else {
         append_right(block, "-", 12);

@@ -3,7 +3,7 @@
 set -euo pipefail
 packages=(
   build-essential cmake
-  libfmt-dev libgtest-dev libgmock-dev libbenchmark-dev
+  libfmt-dev libcsv-dev libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev fonts-freefont-ttf
   "$@"
 )

@@ -1,0 +1,236 @@
+#include "input/table_reader.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <csv.h>
+#include <fmt/format.h>
+
+#include "input/input_error.hpp"
+
+namespace dovrel {
+
+namespace {
+
+constexpr std::array<std::string_view, 2> kTableExtensions{".csv", ".tsv"};
+
+// Cells that mean "nothing measured" or "below the detection limit"; "<" followed by a number
+// is one too.
+constexpr std::array<std::string_view, 6> kBelowDetection{"-",   "n.d.",   "nd",
+                                                          "bdl", "b.d.l.", "<dl"};
+
+// Delimiters in the order that wins a tie in the header line.
+constexpr std::array<char, 3> kDelimiters{'\t', ';', ','};
+
+std::string lower(std::string_view s) {
+  std::string l(s);
+  for (char& c : l) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return l;
+}
+
+std::string_view trim(std::string_view s) {
+  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
+  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
+  return s;
+}
+
+std::optional<double> plain_number(std::string_view text, bool decimal_comma) {
+  std::string s(trim(text));
+  if (decimal_comma) std::replace(s.begin(), s.end(), ',', '.');
+  const char* first = s.data();
+  const char* last = first + s.size();
+  if (first != last && *first == '+') ++first;
+  double value = 0;
+  const auto [end, error] = std::from_chars(first, last, value);
+  if (first == last || error != std::errc() || end != last || !std::isfinite(value))
+    return std::nullopt;
+  return value;
+}
+
+char header_delimiter(std::string_view line) {
+  std::array<std::size_t, kDelimiters.size()> counts{};
+  bool quoted = false;
+  for (const char c : line) {
+    if (c == '"') quoted = !quoted;
+    if (quoted) continue;
+    for (std::size_t i = 0; i < kDelimiters.size(); ++i)
+      if (c == kDelimiters[i]) ++counts[i];
+  }
+  const auto most = std::max_element(counts.begin(), counts.end());  // the first of equals
+  return *most == 0 ? ',' : kDelimiters[static_cast<std::size_t>(most - counts.begin())];
+}
+
+// Only the blank is trimmed around unquoted cells: a tab may be the delimiter.
+int is_blank(unsigned char c) { return c == ' '; }
+
+// A name is written on one line of the report and in one cell of the summary table.
+std::string one_line(std::string_view text) {
+  std::string s(trim(text));
+  for (char& c : s)
+    if (c == '\n' || c == '\r' || c == '\t') c = ' ';
+  return s;
+}
+
+template <std::size_t N>
+std::optional<std::size_t> find_column(const std::vector<std::string>& header,
+                                       const std::string_view (&names)[N]) {
+  for (const std::string_view name : names)
+    for (std::size_t i = 0; i < header.size(); ++i)
+      if (lower(trim(header[i])) == name) return i;
+  return std::nullopt;
+}
+
+}  // namespace
+
+bool is_table_file(std::string_view file_name) {
+  const std::string name = lower(file_name);
+  return std::any_of(kTableExtensions.begin(), kTableExtensions.end(),
+                     [&](std::string_view extension) { return name.ends_with(extension); });
+}
+
+ParsedCell parse_cell(std::string_view cell, bool decimal_comma) {
+  const std::string text = lower(trim(cell));
+  if (text.empty() ||
+      std::find(kBelowDetection.begin(), kBelowDetection.end(), text) != kBelowDetection.end() ||
+      (text.starts_with('<') && plain_number(text.substr(1), decimal_comma)))
+    return {ParsedCell::empty_or_below_detection, 0};
+  if (const auto value = plain_number(text, decimal_comma)) return {ParsedCell::number, *value};
+  return {ParsedCell::malformed, 0};
+}
+
+TableReader::TableReader(std::istream& in, Warn warn)
+    : lines_(in), warn_(std::move(warn)), parser_(std::make_unique<csv_parser>()) {
+  if (csv_init(parser_.get(), CSV_STRICT | CSV_STRICT_FINI) != 0)
+    throw std::bad_alloc();
+  csv_set_space_func(parser_.get(), is_blank);
+}
+
+TableReader::~TableReader() { csv_free(parser_.get()); }
+
+void TableReader::on_cell(void* text, std::size_t size, void* reader) {
+  auto& self = *static_cast<TableReader*>(reader);
+  self.row_.cells.emplace_back(text != nullptr ? static_cast<const char*>(text) : "", size);
+}
+
+void TableReader::on_row_end(int, void* reader) {
+  auto& self = *static_cast<TableReader*>(reader);
+  self.rows_.push_back(std::move(self.row_));
+  self.row_ = {};
+  self.in_row_ = false;
+}
+
+void TableReader::feed(std::string_view text) {
+  if (csv_parse(parser_.get(), text.data(), text.size(), on_cell, on_row_end, this) !=
+      text.size())
+    throw InputError(lines_.line_number(),
+                     fmt::format("broken quoting in the table: {}",
+                                 csv_strerror(csv_error(parser_.get()))));
+}
+
+// Feeds lines to the parser until a row is complete or the input ends; false at the end.
+bool TableReader::fill_rows() {
+  while (rows_.empty() && !finished_) {
+    auto line = lines_.next();
+    if (!line) {
+      finished_ = true;
+      const std::size_t start = row_.line;
+      if (csv_fini(parser_.get(), on_cell, on_row_end, this) != 0)
+        throw InputError(start, "a quoted cell that starts on this line is never closed");
+      break;
+    }
+    if (!in_row_) {
+      if (trim(*line).empty()) continue;
+      row_.line = lines_.line_number();
+      in_row_ = true;
+    }
+    if (!delimiter_chosen_) {
+      const char delimiter = header_delimiter(*line);
+      csv_set_delim(parser_.get(), static_cast<unsigned char>(delimiter));
+      decimal_comma_ = delimiter != ',';
+      delimiter_chosen_ = true;
+    }
+    line->push_back('\n');
+    feed(*line);
+  }
+  return !rows_.empty();
+}
+
+void TableReader::read_header(Row header) {
+  header_read_ = true;
+  header_ = std::move(header.cells);
+  for (std::string& name : header_) name = std::string(trim(name));
+  const std::vector<std::string_view> names(header_.begin(), header_.end());
+  oxide_columns_ = find_oxide_columns(names);
+  if (std::none_of(oxide_columns_.begin(), oxide_columns_.end(),
+                   [](const auto& column) { return column.has_value(); }))
+    throw NoOxideColumn(header.line);
+  if (const auto conflict = oxide_column_conflict(names, oxide_columns_))
+    throw InputError(header.line, *conflict);
+  mineral_column_ = find_column(header_, kMineralColumnNames);
+  if (!mineral_column_)
+    throw InputError(header.line,
+                     "no mineral column (\"mineral\", \"code\", \"phase\" or \"min\") in the header");
+  name_column_ = find_column(header_, kNameColumnNames);
+
+  std::string ignored;
+  for (std::size_t i = 0; i < header_.size(); ++i) {
+    if (oxide_columns_[i] || i == mineral_column_ || i == name_column_) continue;
+    if (!ignored.empty()) ignored += ", ";
+    ignored += header_[i].empty() ? fmt::format("column {} (no name)", i + 1)
+                                  : fmt::format("\"{}\"", header_[i]);
+  }
+  if (!ignored.empty()) warn_(header.line, "columns ignored: " + ignored);
+}
+
+std::optional<SampleRecord> TableReader::to_sample(const Row& row) {
+  const auto filled = std::find_if(row.cells.rbegin(), row.cells.rend(),
+                                   [](const std::string& c) { return !trim(c).empty(); });
+  const std::size_t values = static_cast<std::size_t>(row.cells.rend() - filled);
+  if (values == 0) return std::nullopt;
+  if (values > header_.size())
+    warn_(row.line, fmt::format("{} values for {} columns: decimal commas?", values,
+                                header_.size()));
+  const auto cell = [&](std::size_t column) -> std::string_view {
+    return column < row.cells.size() ? std::string_view(row.cells[column]) : std::string_view();
+  };
+
+  SampleRecord sample;
+  sample.line = row.line;
+  sample.code = std::string(trim(cell(*mineral_column_)));
+  sample.name = name_column_ ? one_line(cell(*name_column_)) : std::string();
+  if (sample.name.empty()) sample.name = sample.code + " untitled";
+  for (std::size_t i = 0; i < oxide_columns_.size(); ++i) {
+    if (!oxide_columns_[i]) continue;
+    const ParsedCell parsed = parse_cell(cell(i), decimal_comma_);
+    if (parsed.kind == ParsedCell::malformed)
+      throw InputError(row.line, fmt::format("column \"{}\": \"{}\" is not a number", header_[i],
+                                             cell(i)));
+    if (parsed.kind == ParsedCell::empty_or_below_detection) ++zero_cells_;
+    // Negative values count as 0, as in the classic format.
+    const double wt = parsed.value * oxide_columns_[i]->factor;
+    sample.wt[oxide_columns_[i]->oxide] = wt > 0 ? wt : 0.0;
+  }
+  return sample;
+}
+
+std::optional<SampleRecord> TableReader::next() {
+  while (fill_rows()) {
+    Row row = std::move(rows_.front());
+    rows_.pop_front();
+    if (!header_read_) {
+      read_header(std::move(row));
+      continue;
+    }
+    if (auto sample = to_sample(row)) return sample;
+  }
+  if (zero_cells_ > 0) {
+    warn_(0, fmt::format("{} empty or below-detection oxide cell{} read as 0", zero_cells_,
+                         zero_cells_ == 1 ? "" : "s"));
+    zero_cells_ = 0;
+  }
+  return std::nullopt;
+}
+
+}  // namespace dovrel

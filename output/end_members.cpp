@@ -1,0 +1,34 @@
+#include "output/end_members.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "formula/sites.hpp"
+
+namespace dovrel {
+
+EndMemberRows end_member_rows(const ModelResult& result, const Uncertainty& u) {
+  EndMemberRows rows;
+  rows.count = std::min(static_cast<std::size_t>(std::max(result.nend, 0)), kMaxEndMembers);
+  for (std::size_t i = 0; i < rows.count; ++i) {
+    EndMemberRow& row = rows.rows[i];
+    row.name = result.end_names[i];
+    row.ideal_activity = u.activity[i];
+    row.gamma = result.gamma[i];
+    row.propagated_sd = std::sqrt(u.activity_var[i]);
+    const double a = row.ideal_activity;
+    const double s = row.propagated_sd;
+    if (a != 0) {
+      const double activity = a * row.gamma;
+      const double floor = actsd(activity, result.nsites);
+      const double sd = floor > s ? floor : s;
+      row.activity = activity;
+      row.sd = sd;
+      row.rel_sd_pct = 100 * sd / activity;
+      row.reported = std::abs(a) > 1e-8 && a > s && std::abs(activity) <= 1.01;
+    }
+  }
+  return rows;
+}
+
+}  // namespace dovrel
