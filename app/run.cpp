@@ -33,18 +33,11 @@ void require_computable(const RunSettings& settings) {
   if (auto error = conditions_error(settings)) throw RunError(*error);
 }
 
-// One sample read and evaluated: everything its outcome refers to.
-struct EvaluatedSample {
-  SampleRecord record;
-  std::optional<Mineral> mineral;
-  OxideVector wt{};
-  std::optional<SampleEvaluation> evaluation;
-  std::string skip_reason;
+}  // namespace
 
-  SampleOutcome outcome() const {
-    return {record, mineral, wt, evaluation ? &*evaluation : nullptr, skip_reason};
-  }
-};
+Conditions run_conditions(const RunSettings& settings) {
+  return Conditions::at(settings.pressure_kbar, settings.temperature_c + kCelsiusToKelvin);
+}
 
 EvaluatedSample evaluate_record(const ModelSet& set, const Conditions& conditions,
                                 SampleRecord record, Console& console) {
@@ -65,6 +58,13 @@ EvaluatedSample evaluate_record(const ModelSet& set, const Conditions& condition
         "the " + std::string(kMineralCodes[*mineral]) + " model cannot evaluate this analysis";
   return sample;
 }
+
+RunError malformed_in(const fs::path& file, const MalformedNumber& malformed) {
+  return RunError(file.string() + ":" + std::to_string(malformed.line()) + ": " +
+                  malformed.what() + " (" + malformed.column() + ")");
+}
+
+namespace {
 
 // The report, the summary table and the equilith data file, fed one outcome at a time.
 class ClassicWriters {
@@ -199,8 +199,7 @@ RunSummary run_analysis(const ModelSet& set, const RunSettings& settings,
                         const AnalysisInput& input, const OutputStreams& outputs,
                         Console& console, const RunHooks& hooks) {
   require_computable(settings);
-  const Conditions conditions =
-      Conditions::at(settings.pressure_kbar, settings.temperature_c + kCelsiusToKelvin);
+  const Conditions conditions = run_conditions(settings);
   RunSummary summary;
   KeepingConsole keeping_console(console, summary.console_lines);
   const auto warn = [&](std::size_t line, const std::string& text) {
@@ -263,8 +262,7 @@ RunSummary run_file(const ModelSet& set, const RunSettings& settings, const fs::
     summary = run_analysis(set, settings, {analysis.stream(), input, analysis.size()},
                            {report.stream(), table.stream(), equilith.stream()}, console, hooks);
   } catch (const MalformedNumber& malformed) {
-    throw RunError(input.string() + ":" + std::to_string(malformed.line()) + ": " +
-                   malformed.what() + " (" + malformed.column() + ")");
+    throw malformed_in(input, malformed);
   }
   analysis.check();
   for (PendingOutput* output : outputs) output->close();

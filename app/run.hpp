@@ -101,6 +101,29 @@ std::optional<SampleEvaluation> evaluate_sample(const ModelSet& set, Mineral min
                                                 OxideVector& wt, const Conditions& conditions,
                                                 Console& console);
 
+// The conditions the models of a run evaluate at.
+Conditions run_conditions(const RunSettings& settings);
+
+// One sample read and evaluated as a run evaluates it (cations per formula unit taken as weight
+// percents, a feldspar's iron as ferric, then evaluate_sample): everything its outcome refers to.
+struct EvaluatedSample {
+  SampleRecord record;
+  std::optional<Mineral> mineral;
+  OxideVector wt{};
+  std::optional<SampleEvaluation> evaluation;
+  std::string skip_reason;
+
+  SampleOutcome outcome() const {
+    return {record, mineral, wt, evaluation ? &*evaluation : nullptr, skip_reason};
+  }
+};
+
+EvaluatedSample evaluate_record(const ModelSet& set, const Conditions& conditions,
+                                SampleRecord record, Console& console);
+
+// A malformed number of a file as every front end reports it.
+RunError malformed_in(const std::filesystem::path& file, const MalformedNumber& malformed);
+
 struct AnalysisInput {
   std::istream& stream;
   std::filesystem::path path;  // names the file in warnings
