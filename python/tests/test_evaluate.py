@@ -1,0 +1,146 @@
+"""dovrel.evaluate: the programs' numbers for one analysis, and its refusals."""
+
+import math
+import unittest
+
+import dovrel
+from support import (CATIONS, EXAMPLE, OXIDES, TRAVERSE, TempDirTestCase, report_blocks,
+                     run_program)
+
+CONDITIONS = [(6, 550), (12.5, 750)]
+GARNET = {"SiO2": 37.90, "TiO2": 0.04, "Al2O3": 21.20, "Cr2O3": 0.03, "FeO": 31.40,
+          "MnO": 1.60, "MgO": 5.10, "CaO": 3.70, "Na2O": 0.02}
+
+
+def decimals_of(printed):
+    return len(printed.split(".")[1]) if "." in printed else 0
+
+
+class NumbersOfTheReport(TempDirTestCase, unittest.TestCase):
+    """Every number a report prints is the module's number written the report's way."""
+
+    def check_block(self, block, evaluation, code, name):
+        self.assertEqual(block[0], f"{code} {name}")
+        texts = [evaluation.model_text, evaluation.ferric_text]
+        if evaluation.warning:
+            texts.append(evaluation.warning)
+        self.assertEqual(block[1:1 + len(texts)], ["  " + t for t in texts])
+        rows = block[len(texts) + 4:len(texts) + 15]
+        members = evaluation.end_members
+        for i, row in enumerate(rows):
+            fields = row.split()
+            oxide, cation = OXIDES[i], CATIONS[i]
+            self.assertEqual(fields[:4], [oxide, f"{evaluation.oxides[oxide]:.2f}",
+                                          f"{evaluation.cations[cation]:.3f}",
+                                          f"{evaluation.cation_sd[cation]:.3f}"], row)
+            if i >= len(members):
+                self.assertEqual(len(fields), 4, row)
+                continue
+            member = members[i]
+            self.assertEqual(fields[4], member.name)
+            if not member.reported:
+                self.assertEqual(fields[5:], ["-", "-", "-"], row)
+                continue
+            activity, sd, percent = fields[5:]
+            self.assertEqual(f"{member.activity:.{decimals_of(activity)}f}", activity, row)
+            self.assertEqual(f"{member.sd:.{decimals_of(sd)}f}", sd, row)
+            self.assertEqual(round(member.rel_sd_pct), int(percent), row)
+        self.assertEqual(block[len(texts) + 16].split(),
+                         ["totals", f"{evaluation.total_wt:.2f}",
+                          f"{evaluation.cation_total:.3f}"])
+
+    def test_example_files_in_both_model_sets(self):
+        for source in (EXAMPLE, TRAVERSE):
+            analyses = dovrel.read_analyses(source)
+            for model_set in (62, 2):
+                for P, T in CONDITIONS:
+                    with self.subTest(file=source.name, model_set=model_set, P=P, T=T):
+                        path = self.copy_into_temp(source)
+                        self.assertEqual(run_program(model_set, path, P, T).returncode, 0)
+                        blocks = report_blocks(path.with_name(path.stem + "_o.txt"))
+                        self.assertEqual(len(blocks), len(analyses))
+                        for block, (_, sample) in zip(blocks, analyses.iterrows()):
+                            evaluation = dovrel.evaluate(
+                                sample["mineral"], [sample[o] for o in OXIDES], P=P, T=T,
+                                model_set=model_set)
+                            self.assertEqual(evaluation.status, "ok")
+                            self.check_block(block, evaluation, sample["mineral"],
+                                             sample["sample"])
+
+
+class Inputs(unittest.TestCase):
+    def test_a_mapping_and_the_sequence_in_oxide_order_agree(self):
+        by_name = dovrel.evaluate("g", GARNET)
+        by_order = dovrel.evaluate("g", [GARNET.get(o, 0) for o in OXIDES])
+        self.assertEqual(by_name.cations, by_order.cations)
+        self.assertEqual([m.sd for m in by_name.end_members],
+                         [m.sd for m in by_order.end_members])
+
+    def test_missing_empty_and_negative_values_count_as_zero(self):
+        zero = dovrel.evaluate("g", GARNET)
+        for blank in (None, math.nan, -0.3):
+            with self.subTest(value=blank):
+                self.assertEqual(dovrel.evaluate("g", {**GARNET, "K2O": blank}).cations,
+                                 zero.cations)
+
+    def test_the_result_holds_the_oxides_after_the_ferric_estimate(self):
+        garnet = dovrel.evaluate("g", GARNET)
+        # Charge balance on 8 cations per 12 oxygens turns some FeO into Fe2O3, the same iron:
+        # FeO + Fe2O3 / 1.111341 stays the analysed 31.40.
+        self.assertGreater(garnet.oxides["Fe2O3"], 0)
+        self.assertAlmostEqual(garnet.oxides["FeO"] + garnet.oxides["Fe2O3"] / 1.111341, 31.40,
+                               places=4)
+        self.assertEqual(garnet.cation_total, 8)
+        self.assertEqual(garnet.oxygens, 12)
+        self.assertEqual([m.name for m in garnet.end_members],
+                         ["py", "gr", "alm", "kho", "spss"])
+
+    def test_an_end_member_not_reported_keeps_its_numbers(self):
+        garnet = dovrel.evaluate("g", GARNET)
+        khoharite = garnet.end_members[3]
+        # No Cr-Mg garnet to speak of: its ideal activity is below its propagated sd.
+        self.assertFalse(khoharite.reported)
+        self.assertEqual(khoharite.activity, khoharite.ideal_activity * khoharite.gamma)
+
+
+class Refusals(TempDirTestCase, unittest.TestCase):
+    def program_message(self, analyses, *options):
+        path = self.make_temp_dir() / "input.txt"
+        path.write_text(analyses)
+        return run_program(62, path, *options).stderr
+
+    def test_an_unknown_mineral_gets_the_programs_message(self):
+        with self.assertRaises(ValueError) as raised:
+            dovrel.evaluate("garnetoid", GARNET)
+        self.assertEqual(str(raised.exception), 'unknown mineral code "garnetoid"')
+        stderr = self.program_message("SiO2 FeO\ngarnetoid x\n37.9 31.4\n")
+        self.assertIn(str(raised.exception), stderr)
+
+    def test_bad_oxide_values_and_names(self):
+        cases = [
+            ({"SiO3": 37.9}, '"SiO3" is not an oxide name'),
+            ([37.9] * 10, "expected 11 oxide values"),
+            ([37.9] * 12, "got 12"),
+            ({"SiO2": "lots"}, "not a number"),
+            ({"SiO2": math.inf}, "not a finite number"),
+        ]
+        for oxides, message in cases:
+            with self.subTest(oxides=oxides):
+                with self.assertRaisesRegex(ValueError, message):
+                    dovrel.evaluate("g", oxides)
+
+    def test_impossible_conditions_get_the_programs_message(self):
+        for P, T in ((6, -300), (6, -273.15), (6, -273.1), (-1, 550), (6, math.nan)):
+            with self.subTest(P=P, T=T):
+                with self.assertRaises(ValueError) as raised:
+                    dovrel.evaluate("g", GARNET, P=P, T=T)
+                if not math.isnan(T):
+                    self.assertEqual(self.program_message("SiO2\ng G1\n37.9\n", P, T),
+                                     f"dovrel62: {raised.exception}\n")
+
+    def test_an_unknown_model_set(self):
+        with self.assertRaisesRegex(ValueError, "62 or 2, got 3"):
+            dovrel.evaluate("g", GARNET, model_set=3)
+
+if __name__ == "__main__":
+    unittest.main()
