@@ -1,35 +1,33 @@
 // The Python module dovrel: the programs' evaluation of mineral analyses, from Python and
-// pandas, with the programs' numbers. Nothing here prints: the order-equation solver's lines
-// and the warnings of a run are returned with the results. The GIL is released while the
-// models run.
-#include <pybind11/numpy.h>
+// pandas, with the programs' numbers. Oxide values and DataFrames go through the spreadsheet
+// reader (its header names, cell markers and rules), the tables come from the CSV writers, so
+// nothing here has rules of its own. Nothing prints: the order-equation solver's lines and the
+// warnings are returned with the results. The GIL is released while the models run.
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 #include <pybind11/stl/filesystem.h>
 
-#include <algorithm>
 #include <cmath>
-#include <cstdint>
 #include <filesystem>
-#include <limits>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <string_view>
-#include <unordered_map>
-#include <variant>
 #include <vector>
 
 #include "app/run.hpp"
+#include "input/header.hpp"
+#include "input/input_error.hpp"
 #include "input/reader.hpp"
-#include "python/core_lookups.hpp"
+#include "input/table_reader.hpp"
+#include "output/csv_tables.hpp"
+#include "output/end_members.hpp"
 
 namespace py = pybind11;
 
 namespace dovrel::python {
 
 namespace {
-
-constexpr double kMissing = std::numeric_limits<double>::quiet_NaN();
 
 // Keeps the order-equation solver's lines for the caller; never waits.
 class RecordingConsole : public Console {
@@ -39,13 +37,8 @@ class RecordingConsole : public Console {
   std::vector<std::string> lines;
 };
 
-std::string trimmed(std::string_view text) {
-  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-  return std::string(text);
-}
-
-std::string oxide_name(std::size_t i) { return trimmed(kOxides[i].oxide_text); }
-std::string cation_name(std::size_t i) { return trimmed(kOxides[i].cation_text); }
+std::string oxide_name(std::size_t i) { return std::string(bare_name(kOxides[i].oxide_text)); }
+std::string cation_name(std::size_t i) { return std::string(bare_name(kOxides[i].cation_text)); }
 
 std::string oxide_names() {
   std::string names;
@@ -56,11 +49,11 @@ std::string oxide_names() {
 // Text from the core as a Python str: UTF-8, or Latin-1 where it is not valid UTF-8 (names
 // in analysis files written on older systems).
 py::str text(std::string_view bytes) {
-  PyObject* decoded =
-      PyUnicode_DecodeUTF8(bytes.data(), static_cast<Py_ssize_t>(bytes.size()), nullptr);
+  const auto size = static_cast<Py_ssize_t>(bytes.size());
+  PyObject* decoded = PyUnicode_DecodeUTF8(bytes.data(), size, nullptr);
   if (decoded == nullptr) {
     PyErr_Clear();
-    decoded = PyUnicode_DecodeLatin1(bytes.data(), static_cast<Py_ssize_t>(bytes.size()), nullptr);
+    decoded = PyUnicode_DecodeLatin1(bytes.data(), size, nullptr);
   }
   if (decoded == nullptr) throw py::error_already_set();
   return py::reinterpret_steal<py::str>(decoded);
@@ -94,15 +87,78 @@ Setup setup(double pressure_kbar, double temperature_c, int model_set) {
   RunSettings settings;
   settings.pressure_kbar = pressure_kbar;
   settings.temperature_c = temperature_c;
-  if (const auto error = conditions_error(settings)) throw py::value_error(*error);
+  if (const auto error = conditions_error(settings)) raise_value_error(*error);
   return {set, model_set, settings};
 }
 
-// One analysis as the programs evaluate it, and what their outputs hold of it.
+// ---- Python values to the spreadsheet reader ----
+
+// A table of Python values written as the spreadsheet reader reads tables: every header name
+// quoted, so that the delimiter is the comma whatever the names hold, and one line per row.
+class TableText {
+ public:
+  explicit TableText(const std::vector<std::string>& header) {
+    for (std::size_t i = 0; i < header.size(); ++i) text_ += (i ? "," : "") + quoted(header[i]);
+    text_ += '\n';
+  }
+
+  void add_row(const std::vector<py::handle>& cells) {
+    for (std::size_t i = 0; i < cells.size(); ++i) text_ += (i ? "," : "") + cell(cells[i]);
+    text_ += '\n';
+  }
+
+  const std::string& text() const { return text_; }
+
+ private:
+  static std::string quoted(std::string_view s) {
+    std::string q = "\"";
+    for (const char c : s) {
+      if (c == '"') q += '"';
+      q += (c == '\n' || c == '\r') ? ' ' : c;
+    }
+    return q + '"';
+  }
+
+  // None and NaN are empty cells; numbers in their shortest exact form; anything else as its
+  // text (a marker such as "n.d." or a malformed cell for the reader to judge).
+  static std::string cell(py::handle value) {
+    if (value.is_none()) return "";
+    if (PyNumber_Check(value.ptr()) && !py::isinstance<py::str>(value)) {
+      const double v = py::float_(py::reinterpret_borrow<py::object>(value));
+      return std::isnan(v) ? "" : csv_number(v);
+    }
+    return quoted(py::str(value).cast<std::string>());
+  }
+
+  std::string text_;
+};
+
+struct ReadTable {
+  std::vector<SampleRecord> records;  // each with the line of its row
+  std::vector<RunWarning> warnings;
+  std::optional<InputError> error;
+};
+
+// Runs without the GIL.
+ReadTable read_table(const std::string& table_text) {
+  ReadTable table;
+  std::istringstream in(table_text);
+  try {
+    TableReader reader(in, [&](std::size_t line, const std::string& message) {
+      table.warnings.push_back({{}, line, message});
+    });
+    while (auto record = reader.next()) table.records.push_back(std::move(*record));
+  } catch (const InputError& error) {
+    table.error = error;
+  }
+  return table;
+}
+
+// ---- evaluation ----
+
+// One analysis as the programs evaluate it: what their formula and activities tables hold.
 struct Evaluation {
-  std::string sample;
-  std::string mineral;  // the classic code, or the code as given when it names no mineral
-  bool known_mineral = false;
+  std::string mineral;  // the classic code
   std::string program;
   int model_set = 0;
   double pressure_kbar = 0;
@@ -110,334 +166,224 @@ struct Evaluation {
   std::string status;       // "ok", or why the sample was skipped
   std::string skip_reason;  // empty when evaluated
   std::string model_text, ferric_text, warning;
-  double oxygens = kMissing;
+  std::optional<double> oxygens;
   OxideVector oxides{};  // after the ferric estimate
   double total_wt = 0;
-  OxideVector cations{};
-  OxideVector cation_sd{};
-  double cation_total = kMissing;
+  std::optional<OxideVector> cations;
+  std::optional<OxideVector> cation_sd;
+  std::optional<double> cation_total;
   std::vector<EndMemberRow> end_members;
   std::vector<std::string> console_lines;
-
-  bool evaluated() const { return skip_reason.empty(); }
 };
 
-// Evaluates a record as a run does. Runs without the GIL.
-Evaluation evaluate_one(const Setup& setup, SampleRecord record) {
-  RecordingConsole console;
-  const EvaluatedSample sample =
-      evaluate_record(*setup.set, run_conditions(setup.settings), std::move(record), console);
+EvaluatedSample evaluate_record(const Setup& setup, SampleRecord record, Console& console) {
+  return evaluate_record(*setup.set, run_conditions(setup.settings), std::move(record), console);
+}
+
+// The mineral as the tables show it: the classic code, or the code as written.
+std::string_view table_mineral(const EvaluatedSample& sample) {
+  return sample.mineral ? kMineralCodes[*sample.mineral] : std::string_view(sample.record.code);
+}
+
+Evaluation evaluation_of(const Setup& setup, const EvaluatedSample& sample,
+                         std::vector<std::string> console_lines) {
   Evaluation e;
-  e.sample = sample.record.name;
-  e.known_mineral = sample.mineral.has_value();
-  e.mineral = sample.mineral ? std::string(kMineralCodes[*sample.mineral]) : sample.record.code;
+  e.mineral = table_mineral(sample);
   e.program = std::string(setup.set->program);
   e.model_set = setup.model_set;
   e.pressure_kbar = setup.settings.pressure_kbar;
   e.temperature_c = setup.settings.temperature_c;
   e.oxides = sample.wt;
-  for (double w : sample.wt) e.total_wt += w;
-  e.console_lines = std::move(console.lines);
-  e.cations.fill(kMissing);
-  e.cation_sd.fill(kMissing);
+  for (const double w : sample.wt) e.total_wt += w;
+  e.console_lines = std::move(console_lines);
   if (!sample.evaluation) {
     e.status = e.skip_reason = sample.skip_reason;
     return e;
   }
   const ModelResult& r = sample.evaluation->result;
+  const Uncertainty& u = sample.evaluation->uncertainty;
   e.status = "ok";
   e.model_text = r.model_text;
   e.ferric_text = r.ferric_text;
   e.warning = r.warning;
   e.oxygens = r.oxygens;
   e.cations = r.cats;
-  for (std::size_t i = 0; i < kOxideCount; ++i)
-    e.cation_sd[i] = std::sqrt(sample.evaluation->uncertainty.cation_var[i]);
+  e.cation_sd.emplace();
+  for (std::size_t i = 0; i < kOxideCount; ++i) (*e.cation_sd)[i] = std::sqrt(u.cation_var[i]);
   e.cation_total = r.cation_total;
-  e.end_members = endmember_rows(*sample.evaluation);
+  const EndMemberRows rows = end_member_rows(r, u);
+  e.end_members.assign(rows.begin(), rows.end());
   return e;
 }
 
-// A cell of an oxide column or an oxide value: a number, or empty (None, NaN, blanks) for 0.
-// Negative values count as 0, as in the analysis files. `where` names the cell for an error.
-template <typename Where>
-double analysed_value(py::handle value, const Where& where) {
-  if (value.is_none()) return 0;
-  if (py::isinstance<py::str>(value)) {
-    const std::string text = trimmed(value.cast<std::string>());
-    if (text.empty()) return 0;
-    throw py::value_error("not a number: \"" + text + "\" (" + where() + ")");
-  }
-  double v = 0;
-  try {
-    v = py::float_(py::reinterpret_borrow<py::object>(value));
-  } catch (const py::error_already_set&) {
-    throw py::value_error("not a number: " + py::repr(value).cast<std::string>() + " (" + where() +
-                          ")");
-  }
-  if (std::isnan(v)) return 0;
-  if (std::isinf(v)) throw py::value_error("not a finite number (" + where() + ")");
-  return v > 0 ? v : 0.0;
-}
+const std::string kOxidesExpected =
+    "oxides must be a mapping of oxide names to wt% or a "
+    "sequence of " +
+    std::to_string(kOxideCount) + " values";
 
-// The oxide each column (or mapping key) feeds, refusing two columns for one oxide.
-class OxideColumns {
- public:
-  // False when the name is no oxide column.
-  bool add(const std::string& name, std::size_t position) {
-    const auto column = oxide_column(name);
-    if (!column) return false;
-    for (const Entry& e : entries_)
-      if (e.column.oxide == column->oxide)
-        throw py::value_error("the columns " + e.name + " and " + name + " both give " +
-                              oxide_name(column->oxide));
-    entries_.push_back({name, position, *column});
-    return true;
-  }
-
-  struct Entry {
-    std::string name;
-    std::size_t position;
-    OxideColumn column;
-  };
-  const std::vector<Entry>& entries() const { return entries_; }
-
- private:
-  std::vector<Entry> entries_;
-};
-
-OxideVector oxides_from(const py::object& oxides) {
-  OxideVector wt{};
+// The header and the one row of an analysis given as a mapping or a sequence.
+TableText analysis_text(const std::string& mineral, const py::object& oxides) {
   if (py::isinstance<py::str>(oxides) || py::isinstance<py::bytes>(oxides))
-    throw py::type_error("oxides must be a mapping of oxide names to wt% or a sequence of " +
-                         std::to_string(kOxideCount) + " values");
+    throw py::type_error(kOxidesExpected);
+  std::vector<std::string> header{"mineral"};
+  const py::str mineral_cell(mineral);
+  std::vector<py::handle> row{mineral_cell};
+  py::list values;
   if (py::hasattr(oxides, "items")) {
-    OxideColumns columns;
-    std::vector<py::object> values;
     for (const py::handle item : oxides.attr("items")()) {
       const auto pair = py::reinterpret_borrow<py::tuple>(item);
       const std::string name = py::str(pair[0]);
-      if (!columns.add(name, values.size()))
+      if (!find_oxide_column(name))
         throw py::value_error("\"" + name + "\" is not an oxide name; the oxides are " +
                               oxide_names());
-      values.push_back(pair[1]);
+      header.push_back(name);
+      values.append(pair[1]);
     }
-    for (const auto& e : columns.entries())
-      wt[e.column.oxide] =
-          e.column.factor * analysed_value(values[e.position], [&] { return e.name; });
-    return wt;
+  } else {
+    if (!PySequence_Check(oxides.ptr())) throw py::type_error(kOxidesExpected);
+    values = py::list(oxides);
+    if (values.size() != kOxideCount)
+      throw py::value_error("expected " + std::to_string(kOxideCount) + " oxide values (" +
+                            oxide_names() + "), got " + std::to_string(values.size()));
+    for (std::size_t i = 0; i < kOxideCount; ++i) header.push_back(oxide_name(i));
   }
-  const auto sequence = py::reinterpret_borrow<py::sequence>(oxides);
-  if (!PySequence_Check(oxides.ptr()))
-    throw py::type_error("oxides must be a mapping of oxide names to wt% or a sequence of " +
-                         std::to_string(kOxideCount) + " values");
-  if (sequence.size() != kOxideCount)
-    throw py::value_error("expected " + std::to_string(kOxideCount) + " oxide values (" +
-                          oxide_names() + "), got " + std::to_string(sequence.size()));
-  for (std::size_t i = 0; i < kOxideCount; ++i)
-    wt[i] = analysed_value(sequence[i], [i] { return oxide_name(i); });
-  return wt;
+  for (const py::handle value : values) row.push_back(value);
+  TableText table(header);
+  table.add_row(row);
+  return table;
 }
 
 Evaluation evaluate(const std::string& mineral, const py::object& oxides, double pressure_kbar,
                     double temperature_c, int model_set) {
   const Setup s = setup(pressure_kbar, temperature_c, model_set);
-  SampleRecord record;
-  record.code = mineral;
-  record.wt = oxides_from(oxides);
+  const TableText analysis = analysis_text(mineral, oxides);
   std::optional<Evaluation> evaluation;
+  std::optional<std::string> failure;
   {
     py::gil_scoped_release release;
-    evaluation = evaluate_one(s, std::move(record));
+    ReadTable table = read_table(analysis.text());
+    if (table.error) {
+      failure = table.error->what();
+    } else if (table.records.empty()) {  // no mineral and no value
+      failure = "unknown mineral code \"\"";
+    } else {
+      RecordingConsole console;
+      const EvaluatedSample sample = evaluate_record(s, std::move(table.records[0]), console);
+      if (sample.mineral)
+        evaluation = evaluation_of(s, sample, std::move(console.lines));
+      else
+        failure = sample.skip_reason;
+    }
   }
-  if (!evaluation->known_mineral) raise_value_error(evaluation->skip_reason);
+  if (failure) raise_value_error(*failure);
   return std::move(*evaluation);
 }
 
 // ---- tables ----
 
-std::vector<SampleRecord> analyses_from_frame(const py::object& frame) {
+// A DataFrame as the spreadsheet reader reads a table; the labels of its rows by line.
+struct FrameText {
+  TableText table;
+  std::vector<std::string> row_labels;  // of line 2, 3, ...
+};
+
+FrameText frame_text(const py::object& frame) {
   const py::object pandas = py::module_::import("pandas");
   if (!py::isinstance(frame, pandas.attr("DataFrame")))
     throw py::type_error("evaluate_table takes a pandas DataFrame");
-  std::optional<std::size_t> mineral_column, sample_column;
-  OxideColumns oxide_columns;
-  std::size_t position = 0;
-  for (const py::handle label : frame.attr("columns")) {
-    const std::string name = py::str(label);
-    const auto text = text_column(name);
-    if (text == TextColumn::mineral && !mineral_column)
-      mineral_column = position;
-    else if (text == TextColumn::sample && !sample_column)
-      sample_column = position;
-    else
-      oxide_columns.add(name, position);
-    ++position;
-  }
-  if (!mineral_column)
-    throw py::value_error("no mineral column (mineral or code) in the DataFrame");
-  if (oxide_columns.entries().empty())
-    throw py::value_error("no oxide column recognised in the header of the DataFrame");
-
+  std::vector<std::string> header;
+  for (const py::handle label : frame.attr("columns")) header.push_back(py::str(label));
   const std::size_t rows = py::len(frame);
+  std::vector<py::list> columns;
   const py::object iloc = frame.attr("iloc");
-  const py::object index = frame.attr("index");
-  const auto column_values = [&](std::size_t column) {
-    return py::list(iloc[py::make_tuple(py::slice(0, rows, 1), column)].attr("tolist")());
-  };
-  const auto text_of = [](py::handle cell) -> std::string {
-    if (cell.is_none()) return "";
-    if (py::isinstance<py::float_>(cell) && std::isnan(cell.cast<double>())) return "";
-    return py::str(cell);
-  };
-
-  std::vector<SampleRecord> analyses(rows);
-  const py::list codes = column_values(*mineral_column);
-  for (std::size_t row = 0; row < rows; ++row) analyses[row].code = text_of(codes[row]);
-  if (sample_column) {
-    const py::list names = column_values(*sample_column);
-    for (std::size_t row = 0; row < rows; ++row) analyses[row].name = text_of(names[row]);
-  } else {
-    for (SampleRecord& a : analyses) a.name = a.code + " untitled";
+  for (std::size_t c = 0; c < header.size(); ++c)
+    columns.emplace_back(iloc[py::make_tuple(py::slice(0, rows, 1), c)].attr("tolist")());
+  FrameText result{TableText(header), {}};
+  std::vector<py::handle> cells(header.size());
+  for (std::size_t r = 0; r < rows; ++r) {
+    for (std::size_t c = 0; c < header.size(); ++c) cells[c] = columns[c][r];
+    result.table.add_row(cells);
   }
-  for (const auto& e : oxide_columns.entries()) {
-    const py::list cells = column_values(e.position);
-    for (std::size_t row = 0; row < rows; ++row) {
-      const auto where = [&] {
-        return "row " + py::str(index[py::int_(row)]).cast<std::string>() + ", column " + e.name;
-      };
-      analyses[row].wt[e.column.oxide] = e.column.factor * analysed_value(cells[row], where);
-    }
-  }
-  return analyses;
+  for (const py::handle label : frame.attr("index")) result.row_labels.push_back(py::str(label));
+  return result;
 }
 
-std::vector<Evaluation> evaluate_all(const Setup& setup, std::vector<SampleRecord> analyses) {
-  std::vector<Evaluation> evaluations;
-  evaluations.reserve(analyses.size());
-  for (SampleRecord& a : analyses) evaluations.push_back(evaluate_one(setup, std::move(a)));
-  return evaluations;
-}
-
-// The columns of a table, filled by name row by row without the GIL, then made into a
-// DataFrame of typed columns in their order.
-class Columns {
- public:
-  explicit Columns(std::vector<std::string> names)
-      : names_(std::move(names)), cells_(names_.size()) {
-    for (std::size_t i = 0; i < names_.size(); ++i) position_[names_[i]] = i;
-  }
-  void add(const std::string& name, double value) { cells<Numbers>(name).push_back(value); }
-  void add(const std::string& name, std::optional<double> value) {
-    add(name, value ? *value : kMissing);
-  }
-  void add(const std::string& name, std::string_view value) {
-    cells<Texts>(name).emplace_back(value);
-  }
-  void add(const std::string& name, int value) { cells<Integers>(name).push_back(value); }
-  void add(const std::string& name, std::size_t value) {
-    cells<Integers>(name).push_back(static_cast<std::int64_t>(value));
-  }
-  void add(const std::string& name, bool value) { cells<Flags>(name).push_back(value); }
-
-  py::object frame() const {
-    py::dict data;
-    for (std::size_t i = 0; i < names_.size(); ++i)
-      data[py::str(names_[i])] = std::visit([](const auto& c) { return column(c); }, cells_[i]);
-    return py::module_::import("pandas").attr("DataFrame")(data, py::arg("columns") = names_);
-  }
-
- private:
-  using Numbers = std::vector<double>;
-  using Integers = std::vector<std::int64_t>;
-  using Flags = std::vector<std::uint8_t>;
-  using Texts = std::vector<std::string>;
-  using Cells = std::variant<std::monostate, Numbers, Integers, Flags, Texts>;
-
-  template <typename T>
-  T& cells(const std::string& name) {
-    Cells& c = cells_.at(position_.at(name));
-    if (std::holds_alternative<std::monostate>(c)) c.emplace<T>();
-    return std::get<T>(c);
-  }
-
-  static py::object column(std::monostate) { return py::list(); }
-  static py::object column(const Texts& c) { return texts(c); }
-  static py::object column(const Numbers& c) { return py::array_t<double>(c.size(), c.data()); }
-  static py::object column(const Integers& c) {
-    return py::array_t<std::int64_t>(c.size(), c.data());
-  }
-  static py::object column(const Flags& c) {
-    py::array_t<bool> flags(c.size());
-    std::copy(c.begin(), c.end(), flags.mutable_data());
-    return flags;
-  }
-
-  std::vector<std::string> names_;
-  std::vector<Cells> cells_;
-  std::unordered_map<std::string, std::size_t> position_;
+struct TablesText {
+  std::string formula;
+  std::string activities;
+  std::vector<std::string> console_lines;
 };
 
-void add_run_columns(Columns& table, const Evaluation& e) {
-  table.add("sample", e.sample);
-  table.add("mineral", e.mineral);
-  table.add("program", e.program);
-  table.add("model_set", e.model_set);
-  table.add("P_kbar", e.pressure_kbar);
-  table.add("T_C", e.temperature_c);
+// Runs without the GIL.
+TablesText evaluate_records(const Setup& setup, std::vector<SampleRecord> records) {
+  std::ostringstream formula, activities;
+  write_formula_header(formula);
+  write_activities_header(activities);
+  const std::string model_set = std::to_string(setup.model_set);
+  const CsvRun run{setup.set->program, model_set, setup.settings.pressure_kbar,
+                   setup.settings.temperature_c};
+  RecordingConsole console;
+  for (SampleRecord& record : records) {
+    const EvaluatedSample sample = evaluate_record(setup, std::move(record), console);
+    const SampleEvaluation* evaluation = sample.evaluation ? &*sample.evaluation : nullptr;
+    const CsvSample row{sample.record.name,
+                        table_mineral(sample),
+                        sample.wt,
+                        evaluation ? &evaluation->result : nullptr,
+                        evaluation ? &evaluation->uncertainty : nullptr,
+                        evaluation ? std::string_view("ok") : std::string_view(sample.skip_reason)};
+    write_formula_row(formula, run, row);
+    write_activity_rows(activities, run, row);
+  }
+  return {formula.str(), activities.str(), std::move(console.lines)};
 }
 
-struct Tables {
-  Columns formula{formula_columns()};
-  Columns activities{activities_columns()};
-};
-
-Tables tables_of(const std::vector<Evaluation>& evaluations) {
-  Tables tables;
-  Columns& formula = tables.formula;
-  Columns& activities = tables.activities;
-  for (const Evaluation& e : evaluations) {
-    add_run_columns(formula, e);
-    formula.add("status", e.status);
-    formula.add("oxygens", e.oxygens);
-    for (std::size_t i = 0; i < kOxideCount; ++i) formula.add(oxide_name(i), e.oxides[i]);
-    formula.add("total_wt", e.total_wt);
-    for (std::size_t i = 0; i < kOxideCount; ++i) formula.add(cation_name(i), e.cations[i]);
-    for (std::size_t i = 0; i < kOxideCount; ++i)
-      formula.add(cation_name(i) + "_sd", e.cation_sd[i]);
-    formula.add("cation_total", e.cation_total);
-    formula.add("warning", e.warning);
-    for (const EndMemberRow& row : e.end_members) {
-      add_run_columns(activities, e);
-      activities.add("endmember", row.name);
-      activities.add("activity", row.activity);
-      activities.add("sd", row.sd);
-      activities.add("rel_sd_pct", row.rel_sd_pct);
-      activities.add("ideal_activity", row.ideal_activity);
-      activities.add("gamma", row.gamma);
-      activities.add("reported", row.reported);
-    }
-  }
-  return tables;
+// A table the CSV writers wrote, read as pandas reads their files, with every number exact and
+// the text columns as text (empty where empty).
+py::object read_written_table(const std::string& csv,
+                              const std::vector<std::string>& text_columns) {
+  const py::object pandas = py::module_::import("pandas");
+  const py::object stream = py::module_::import("io").attr("StringIO")(text(csv));
+  py::dict types;
+  for (const std::string& column : text_columns) types[py::str(column)] = py::str("str");
+  py::object frame = pandas.attr("read_csv")(stream, py::arg("float_precision") = "round_trip",
+                                             py::arg("dtype") = types);
+  for (const std::string& column : text_columns)
+    frame[py::str(column)] = frame[py::str(column)].attr("fillna")("");
+  return frame;
 }
 
 py::tuple evaluate_table(const py::object& frame, double pressure_kbar, double temperature_c,
                          int model_set) {
   const Setup s = setup(pressure_kbar, temperature_c, model_set);
-  std::vector<SampleRecord> analyses = analyses_from_frame(frame);
-  std::optional<Tables> tables;
+  const FrameText input = frame_text(frame);
+  ReadTable table;
+  std::optional<TablesText> tables;
   {
     py::gil_scoped_release release;
-    tables = tables_of(evaluate_all(s, std::move(analyses)));
+    table = read_table(input.table.text());
+    if (!table.error) tables = evaluate_records(s, std::move(table.records));
   }
-  return py::make_tuple(tables->formula.frame(), tables->activities.frame());
+  if (table.error) {
+    const std::size_t row = table.error->line() >= 2 ? table.error->line() - 2 : 0;
+    raise_value_error(table.error->line() >= 2 && row < input.row_labels.size()
+                          ? "row " + input.row_labels[row] + ": " + table.error->what()
+                          : std::string(table.error->what()));
+  }
+  py::object formula =
+      read_written_table(tables->formula, {"sample", "mineral", "program", "status", "warning"});
+  py::object activities =
+      read_written_table(tables->activities, {"sample", "mineral", "program", "endmember"});
+  formula.attr("attrs")["warnings"] = py::cast(table.warnings);
+  formula.attr("attrs")["console_lines"] = texts(tables->console_lines);
+  return py::make_tuple(formula, activities);
 }
 
 // ---- files ----
 
 RunSummary run_analysis_file(const std::filesystem::path& input, double pressure_kbar,
                              double temperature_c, int model_set, bool csv) {
-  Setup s = setup(pressure_kbar, temperature_c, model_set);
+  const Setup s = setup(pressure_kbar, temperature_c, model_set);
   if (csv) throw py::value_error("csv tables are not written by this build");
   RunSummary summary;
   std::optional<std::string> failure;
@@ -454,53 +400,69 @@ RunSummary run_analysis_file(const std::filesystem::path& input, double pressure
   return summary;
 }
 
-// The columns of read_analyses: what evaluate_table takes, and the line of each sample.
-std::vector<std::string> analysis_columns() {
-  std::vector<std::string> names{"sample", "mineral"};
-  for (std::size_t i = 0; i < kOxideCount; ++i) names.push_back(oxide_name(i));
-  names.push_back("line");
-  return names;
-}
-
 py::object read_analyses(const std::filesystem::path& input) {
-  Columns table(analysis_columns());
+  std::vector<SampleRecord> records;
   std::vector<RunWarning> warnings;
   std::optional<std::string> failure;
   {
     py::gil_scoped_release release;
+    const auto warn = [&](std::size_t line, const std::string& message) {
+      warnings.push_back({input, line, message});
+    };
+    const auto read_all = [&](auto& reader) {
+      while (auto record = reader.next()) records.push_back(std::move(*record));
+    };
     try {
       InputFile in(input);
-      AnalysisReader reader(in.stream(), [&](std::size_t line, const std::string& text) {
-        warnings.push_back({input, line, text});
-      });
-      while (auto r = reader.next()) {
-        table.add("sample", r->name);
-        table.add("mineral", r->code);
-        for (std::size_t i = 0; i < kOxideCount; ++i) table.add(oxide_name(i), r->wt[i]);
-        table.add("line", r->line);
+      if (is_table_file(input.filename().string())) {
+        TableReader reader(in.stream(), warn);
+        read_all(reader);
+      } else {
+        AnalysisReader reader(in.stream(), warn);
+        read_all(reader);
       }
       in.check();
     } catch (const RunError& error) {
       failure = error.what();
     } catch (const MalformedNumber& malformed) {
       failure = malformed_in(input, malformed).what();
+    } catch (const InputError& error) {
+      failure = input.string() + ":" + std::to_string(error.line()) + ": " + error.what();
     }
   }
   if (failure) raise_value_error(*failure);
-  py::object frame = table.frame();
+  py::dict columns;
+  py::list names, codes, lines;
+  std::vector<py::list> oxides(kOxideCount);
+  for (const SampleRecord& r : records) {
+    names.append(text(r.name));
+    codes.append(text(r.code));
+    for (std::size_t i = 0; i < kOxideCount; ++i) oxides[i].append(r.wt[i]);
+    lines.append(r.line);
+  }
+  columns["sample"] = names;
+  columns["mineral"] = codes;
+  for (std::size_t i = 0; i < kOxideCount; ++i) columns[py::str(oxide_name(i))] = oxides[i];
+  columns["line"] = lines;
+  const py::object pandas = py::module_::import("pandas");
+  py::object frame = pandas.attr("DataFrame")(columns);
+  for (std::size_t i = 0; i < kOxideCount; ++i)
+    frame[py::str(oxide_name(i))] = frame[py::str(oxide_name(i))].attr("astype")("float64");
+  frame["line"] = frame["line"].attr("astype")("int64");
   frame.attr("attrs")["warnings"] = py::cast(warnings);
   return frame;
 }
 
-template <typename T>
-py::dict by_name(const OxideVector& values, T name_of) {
+template <typename Name>
+py::dict by_name(const OxideVector& values, Name name_of) {
   py::dict d;
   for (std::size_t i = 0; i < kOxideCount; ++i) d[py::str(name_of(i))] = values[i];
   return d;
 }
 
-py::object number_or_none(double v) {
-  return std::isnan(v) ? py::object(py::none()) : py::float_(v);
+py::dict optional_by_name(const std::optional<OxideVector>& values,
+                          std::string (*name_of)(std::size_t)) {
+  return values ? by_name(*values, name_of) : py::dict();
 }
 
 }  // namespace
@@ -514,14 +476,17 @@ PYBIND11_MODULE(dovrel, m) {
       .def_readonly("name", &EndMemberRow::name)
       .def_readonly("activity", &EndMemberRow::activity,
                     "a*gamma; None where the model gives the end-member no activity")
-      .def_readonly("sd", &EndMemberRow::sd, "the standard deviation the report prints")
+      .def_readonly("sd", &EndMemberRow::sd,
+                    "the standard deviation the report prints: the propagated one or the floor")
       .def_readonly("rel_sd_pct", &EndMemberRow::rel_sd_pct, "100 * sd / activity")
       .def_readonly("ideal_activity", &EndMemberRow::ideal_activity)
       .def_readonly("gamma", &EndMemberRow::gamma)
+      .def_readonly("propagated_sd", &EndMemberRow::propagated_sd,
+                    "the sd of the ideal activity from the uncertainty step")
       .def_readonly("reported", &EndMemberRow::reported,
-                    "True when the report prints numbers for the end-member")
+                    "True where the report prints numbers for the end-member")
       .def("__repr__", [](const EndMemberRow& row) {
-        return "EndMember(" + row.name +
+        return "EndMember(" + std::string(row.name) +
                ", activity=" + py::repr(py::cast(row.activity)).cast<std::string>() +
                ", sd=" + py::repr(py::cast(row.sd)).cast<std::string>() + ")";
       });
@@ -537,23 +502,17 @@ PYBIND11_MODULE(dovrel, m) {
       .def_readonly("model_text", &Evaluation::model_text)
       .def_readonly("ferric_text", &Evaluation::ferric_text)
       .def_readonly("warning", &Evaluation::warning)
-      .def_property_readonly("oxygens",
-                             [](const Evaluation& e) { return number_or_none(e.oxygens); })
+      .def_readonly("oxygens", &Evaluation::oxygens)
       .def_property_readonly(
           "oxides", [](const Evaluation& e) { return by_name(e.oxides, oxide_name); },
           "wt% by oxide, after the ferric estimate")
       .def_readonly("total_wt", &Evaluation::total_wt)
-      .def_property_readonly("cations",
-                             [](const Evaluation& e) {
-                               return e.evaluated() ? by_name(e.cations, cation_name) : py::dict();
-                             })
-      .def_property_readonly("cation_sd",
-                             [](const Evaluation& e) {
-                               return e.evaluated() ? by_name(e.cation_sd, cation_name)
-                                                    : py::dict();
-                             })
-      .def_property_readonly("cation_total",
-                             [](const Evaluation& e) { return number_or_none(e.cation_total); })
+      .def_property_readonly(
+          "cations", [](const Evaluation& e) { return optional_by_name(e.cations, cation_name); })
+      .def_property_readonly(
+          "cation_sd",
+          [](const Evaluation& e) { return optional_by_name(e.cation_sd, cation_name); })
+      .def_readonly("cation_total", &Evaluation::cation_total)
       .def_readonly("end_members", &Evaluation::end_members)
       .def_property_readonly(
           "console_lines", [](const Evaluation& e) { return texts(e.console_lines); },
@@ -563,7 +522,7 @@ PYBIND11_MODULE(dovrel, m) {
                std::to_string(e.end_members.size()) + " end-members)";
       });
 
-  py::class_<RunWarning>(m, "RunWarning", "A warning of a run, as the command line gives it.")
+  py::class_<RunWarning>(m, "RunWarning", "A warning, with the file and line it concerns.")
       .def_readonly("file", &RunWarning::file)
       .def_readonly("line", &RunWarning::line, "0 when the warning concerns the whole file")
       .def_property_readonly("text", [](const RunWarning& w) { return text(w.text); })
@@ -597,19 +556,24 @@ PYBIND11_MODULE(dovrel, m) {
 
   static const std::string evaluate_doc =
       "Evaluates one analysis: mineral is a code or an alias, oxides a mapping of oxide names "
-      "to wt% (missing ones 0) or a sequence of 11 values in the order " +
+      "to wt% (names as a spreadsheet header takes them; missing oxides 0) or a sequence of 11 "
+      "values in the order " +
       oxide_names() + ". P in kbar, T in degC.";
   m.def("evaluate", &evaluate, py::arg("mineral"), py::arg("oxides"), py::arg("P") = 6.0,
         py::arg("T") = 550.0, py::arg("model_set") = 62, evaluate_doc.c_str());
   m.def("evaluate_table", &evaluate_table, py::arg("frame"), py::arg("P") = 6.0,
         py::arg("T") = 550.0, py::arg("model_set") = 62,
         "Evaluates every row of a pandas DataFrame (a mineral column, an optional sample "
-        "column, oxide columns); returns the formula and activities tables as DataFrames.");
+        "column, oxide columns, as a spreadsheet file has them); returns the formula and "
+        "activities tables as DataFrames with the columns of BASE_formula.csv and "
+        "BASE_activities.csv.");
   m.def("run_file", &run_analysis_file, py::arg("path"), py::arg("P") = 6.0, py::arg("T") = 550.0,
         py::arg("model_set") = 62, py::arg("csv") = false,
-        "Runs an analysis file as the programs do and writes their outputs beside it.");
+        "Runs an analysis file as the programs do and writes their outputs beside it; returns "
+        "the run's summary (written: the files written).");
   m.def("read_analyses", &read_analyses, py::arg("path"),
-        "Reads an analysis file into a DataFrame that evaluate_table takes.");
+        "Reads an analysis file (classic, or .csv/.tsv) into a DataFrame that evaluate_table "
+        "takes.");
 }
 
 }  // namespace dovrel::python

@@ -37,7 +37,7 @@ class NumbersOfTheReport(TempDirTestCase, unittest.TestCase):
                 self.assertEqual(len(fields), 4, row)
                 continue
             member = members[i]
-            self.assertEqual(fields[4], member.name)
+            self.assertEqual(fields[4], member.name.strip())
             if not member.reported:
                 self.assertEqual(fields[5:], ["-", "-", "-"], row)
                 continue
@@ -76,9 +76,20 @@ class Inputs(unittest.TestCase):
         self.assertEqual([m.sd for m in by_name.end_members],
                          [m.sd for m in by_order.end_members])
 
-    def test_missing_empty_and_negative_values_count_as_zero(self):
+    def test_names_as_a_spreadsheet_header_has_them(self):
+        expected = dovrel.evaluate("g", GARNET)
+        spelt = {"sio2 (wt%)": 37.90, " TiO2 wt%": 0.04, "AL2O3": 21.20, "Cr2O3": 0.03,
+                 "FeOt": 31.40, "MnO": 1.60, "MgO": 5.10, "CaO": 3.70, "Na2O": 0.02}
+        self.assertEqual(dovrel.evaluate("g", spelt).cations, expected.cations)
+        # Total iron as Fe2O3: FeO = 0.89981 * Fe2O3.
+        as_ferric = {**GARNET, "FeO": 0.89981 * 34.9}
+        without_feo = {k: v for k, v in GARNET.items() if k != "FeO"}
+        self.assertEqual(dovrel.evaluate("g", {**without_feo, "Fe2O3t": 34.9}).cations,
+                         dovrel.evaluate("g", as_ferric).cations)
+
+    def test_missing_empty_marked_and_negative_values_count_as_zero(self):
         zero = dovrel.evaluate("g", GARNET)
-        for blank in (None, math.nan, -0.3):
+        for blank in (None, math.nan, -0.3, "", "n.d.", "bdl", "<0.01"):
             with self.subTest(value=blank):
                 self.assertEqual(dovrel.evaluate("g", {**GARNET, "K2O": blank}).cations,
                                  zero.cations)
@@ -122,7 +133,8 @@ class Refusals(TempDirTestCase, unittest.TestCase):
             ([37.9] * 10, "expected 11 oxide values"),
             ([37.9] * 12, "got 12"),
             ({"SiO2": "lots"}, "not a number"),
-            ({"SiO2": math.inf}, "not a finite number"),
+            ({"SiO2": math.inf}, '"inf" is not a number'),
+            ({"FeO": 31.4, "FeOt": 31.4}, "FeO"),
         ]
         for oxides, message in cases:
             with self.subTest(oxides=oxides):

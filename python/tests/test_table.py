@@ -104,7 +104,7 @@ class TableInputs(unittest.TestCase):
             (pandas.DataFrame({"mineral": ["g"], "Total": [100]}), ValueError,
              "no oxide column"),
             (pandas.DataFrame({"mineral": ["g"], "SiO2": ["lots"]}, index=["a"]), ValueError,
-             "row a, column SiO2"),
+             'row a: column "SiO2": "lots" is not a number'),
             ([["g", 37.9]], TypeError, "DataFrame"),
         ]
         for frame, error, message in cases:
