@@ -150,6 +150,14 @@ class Refusals(TempDirTestCase, unittest.TestCase):
                     self.assertEqual(self.program_message("SiO2\ng G1\n37.9\n", P, T),
                                      f"dovrel62: {raised.exception}\n")
 
+    def test_an_analysis_the_model_cannot_evaluate_is_skipped_as_in_a_run(self):
+        nothing = dovrel.evaluate("g", [0] * 11)
+        self.assertEqual((nothing.status, nothing.skip_reason, nothing.cations, nothing.oxygens,
+                          nothing.end_members),
+                         ("the g model cannot evaluate this analysis",) * 2 + ({}, None, []))
+        stderr = self.program_message("SiO2\ng G0\n0\n")
+        self.assertIn(f"sample G0 skipped: {nothing.skip_reason}\n", stderr)
+
     def test_an_unknown_model_set(self):
         with self.assertRaisesRegex(ValueError, "62 or 2, got 3"):
             dovrel.evaluate("g", GARNET, model_set=3)
