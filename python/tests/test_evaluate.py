@@ -1,6 +1,8 @@
 """dovrel.evaluate: the programs' numbers for one analysis, and its refusals."""
 
 import math
+import sys
+import threading
 import unittest
 
 import dovrel
@@ -112,6 +114,30 @@ class Inputs(unittest.TestCase):
         # No Cr-Mg garnet to speak of: its ideal activity is below its propagated sd.
         self.assertFalse(khoharite.reported)
         self.assertEqual(khoharite.activity, khoharite.ideal_activity * khoharite.gamma)
+
+
+class Threads(unittest.TestCase):
+    def test_the_gil_is_released_while_the_models_run(self):
+        # With a switch interval this long the interpreter never takes the GIL from a thread:
+        # the main thread returns from start() only when the worker gives the GIL up. Before
+        # its first call has finished, that can only be the module letting it go.
+        calls, done = 50, []
+
+        def work():
+            for _ in range(calls):
+                dovrel.evaluate("g", GARNET)
+                done.append(True)
+
+        interval = sys.getswitchinterval()
+        sys.setswitchinterval(1000)
+        try:
+            worker = threading.Thread(target=work)
+            worker.start()
+            done_when_main_ran = len(done)
+            worker.join()
+        finally:
+            sys.setswitchinterval(interval)
+        self.assertLess(done_when_main_ran, calls)
 
 
 class Refusals(TempDirTestCase, unittest.TestCase):
