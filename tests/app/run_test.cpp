@@ -294,17 +294,23 @@ TEST_F(RunFile, AnEarlierVersionThatCannotBeRemovedIsAWarning) {
 
 // A full disk and an unreadable input, each with the system's own cause.
 TEST_F(RunFile, FailuresNameTheOperationAndItsCause) {
-  const fs::path file = input(read_file(kData / "olivine_run.txt"));
-  const fs::path report_temporary = temporary_path(dir.path() / "analyses_o.txt");
-  fs::create_symlink("/dev/full", report_temporary);
-  try {
-    run(set62_models(), file);
-    ADD_FAILURE() << "no error for a full disk";
-  } catch (const RunError& e) {
-    EXPECT_EQ(std::string(e.what()),
-              "cannot write " + report_temporary.string() + ": No space left on device");
+  // A full disk, found when the report is flushed at its end (a small file) or while it is
+  // written (a report larger than the write buffer).
+  std::string many = "SiO2 FeO MgO\n";
+  for (int i = 0; i < 1000; ++i) many += "ol Fo" + std::to_string(i) + "\n40.8 9.45 49.35\n";
+  for (const std::string& text : {read_file(kData / "olivine_run.txt"), many}) {
+    const fs::path file = input(text);
+    const fs::path report_temporary = temporary_path(dir.path() / "analyses_o.txt");
+    fs::create_symlink("/dev/full", report_temporary);
+    try {
+      run(set62_models(), file);
+      ADD_FAILURE() << "no error for a full disk";
+    } catch (const RunError& e) {
+      EXPECT_EQ(std::string(e.what()),
+                "cannot write " + report_temporary.string() + ": No space left on device");
+    }
+    EXPECT_EQ(files_in(dir.path()), 1u);
   }
-  EXPECT_EQ(files_in(dir.path()), 1u);
 
   // Reading the start of the process's memory, which is never mapped, fails.
   const fs::path memory = dir.path() / "memory.txt";
