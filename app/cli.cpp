@@ -22,6 +22,8 @@ void print_usage(std::ostream& out, std::string_view program) {
       << "  -T DEGC     temperature in degrees Celsius (default 550)\n"
       << "  --help      show this help and exit\n"
       << "  --version   show the version and exit\n\n"
+      << "The paths written go to standard output, one per line; warnings, a summary line\n"
+      << "after each file and every other message go to standard error.\n\n"
       << "Without any argument the program opens its window (this needs a display).\n\n"
       << "Exit status: 0 when every file ran, 1 when a file could not be read or written or\n"
       << "held a malformed number, 2 for bad usage or impossible conditions (a temperature\n"
