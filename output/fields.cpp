@@ -16,9 +16,39 @@ constexpr double kMaxFastMagnitude = 1e9;
 constexpr std::array<std::uint64_t, kMaxFastDecimals + 1> kPowersOfTen{
     1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000, 1000000000};
 
+constexpr std::string_view kBlanks = "                                ";
+
 void pad(OutputBuffer& out, std::size_t length, int width) {
-  for (auto n = static_cast<std::size_t>(width > 0 ? width : 0); n > length; --n)
-    out.push_back(' ');
+  auto missing = static_cast<std::size_t>(width > 0 ? width : 0);
+  missing = missing > length ? missing - length : 0;
+  for (; missing > kBlanks.size(); missing -= kBlanks.size()) out.append(kBlanks);
+  out.append(kBlanks.substr(0, missing));
+}
+
+// "00" to "99": digits are written two at a time.
+constexpr auto kDigitPairs = [] {
+  std::array<char, 200> pairs{};
+  for (int i = 0; i < 100; ++i) {
+    pairs[static_cast<std::size_t>(2 * i)] = static_cast<char>('0' + i / 10);
+    pairs[static_cast<std::size_t>(2 * i + 1)] = static_cast<char>('0' + i % 10);
+  }
+  return pairs;
+}();
+
+// Writes the last `count` digits of `value` (leading zeros included) ending before `last`;
+// returns where they start and leaves the remaining leading part in `value`.
+char* put_digits(char* last, std::uint64_t& value, int count) {
+  for (; count >= 2; count -= 2) {
+    const auto pair = static_cast<std::size_t>(value % 100) * 2;
+    value /= 100;
+    *--last = kDigitPairs[pair + 1];
+    *--last = kDigitPairs[pair];
+  }
+  if (count == 1) {
+    *--last = static_cast<char>('0' + value % 10);
+    value /= 10;
+  }
+  return last;
 }
 
 // |v| · 10^decimals rounded to the nearest integer, ties to even, computed exactly for
@@ -53,17 +83,11 @@ void append_fixed(OutputBuffer& out, double v, int width, int decimals) {
   }
   std::uint64_t scaled = scaled_rounded(v, decimals);
   // Digits from the last: the decimals, then the integer part (at least one digit).
-  std::array<char, 32> text{};
-  auto first = text.end();
-  for (int d = 0; d < decimals; ++d) {
-    *--first = static_cast<char>('0' + scaled % 10);
-    scaled /= 10;
-  }
+  std::array<char, 32> text;  // filled from the end
+  char* first = put_digits(text.end(), scaled, decimals);
   if (decimals > 0) *--first = '.';
-  do {
-    *--first = static_cast<char>('0' + scaled % 10);
-    scaled /= 10;
-  } while (scaled != 0);
+  do first = put_digits(first, scaled, scaled >= 10 ? 2 : 1);
+  while (scaled != 0);
   if (std::signbit(v)) *--first = '-';
   const auto length = static_cast<std::size_t>(text.end() - first);
   pad(out, length, width);
