@@ -1,6 +1,7 @@
 #include "app/cli.hpp"
 
 #include <algorithm>
+#include <charconv>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -10,16 +11,27 @@
 
 namespace dovrel {
 
+std::optional<unsigned> parse_jobs(std::string_view text) {
+  unsigned value = 0;
+  const char* last = text.data() + text.size();
+  const auto [end, error] = std::from_chars(text.data(), last, value);
+  if (error != std::errc() || end != last || text.empty() || value > kMaxJobs)
+    return std::nullopt;
+  return value;
+}
+
 namespace {
 
 void print_usage(std::ostream& out, std::string_view program) {
-  out << "Usage: " << program << " [-P KBAR] [-T DEGC] FILE...\n"
+  out << "Usage: " << program << " [-P KBAR] [-T DEGC] [-j N] FILE...\n"
       << "Recalculates the mineral analyses of each FILE to structural formulas and end-member\n"
       << "activities with their uncertainties, and writes beside it the sample report\n"
       << "(BASE_o.txt), the summary table (BASE_tab.txt) and the equilith data file\n"
       << "(BASE_eqd.txt), where BASE is FILE without its extension.\n\n"
       << "  -P KBAR     pressure in kbar (default 6)\n"
       << "  -T DEGC     temperature in degrees Celsius (default 550)\n"
+      << "  -j N        evaluate samples on N threads (default 0: one per core); the outputs\n"
+      << "              are the same for any N\n"
       << "  --help      show this help and exit\n"
       << "  --version   show the version and exit\n\n"
       << "The paths written go to standard output, one per line; warnings, a summary line\n"
@@ -86,6 +98,7 @@ int run_command_line(const ModelSet& set, int argc, const char* const* argv, std
                      std::ostream& err, Console& console, bool err_is_terminal) {
   const std::string_view program = set.program;
   RunSettings settings;
+  settings.jobs = 0;  // one thread per core unless -j says otherwise
   std::vector<std::string> files;
   auto usage_error = [&](const std::string& message) {
     err << program << ": " << message << "\nTry '" << program << " --help'.\n";
@@ -105,6 +118,17 @@ int run_command_line(const ModelSet& set, int argc, const char* const* argv, std
     } else if (arg == "--version") {
       out << program << " " << DOVREL_VERSION << '\n';
       return kExitOk;
+    } else if (arg.substr(0, 2) == "-j") {
+      std::string_view value = arg.substr(2);
+      if (value.empty()) {
+        if (i + 1 == argc) return usage_error("-j needs a value");
+        value = argv[++i];
+      }
+      const auto jobs = parse_jobs(value);
+      if (!jobs)
+        return usage_error("the number of threads (-j) must be a whole number from 0 to " +
+                           std::to_string(kMaxJobs) + ", got \"" + std::string(value) + "\"");
+      settings.jobs = *jobs;
     } else if (arg.substr(0, 2) == "-P" || arg.substr(0, 2) == "-T") {
       const bool pressure = arg[1] == 'P';
       std::string_view value = arg.substr(2);

@@ -1,15 +1,21 @@
-// The command line: dovrel62 [-P KBAR] [-T DEGC] FILE...
+// The command line: dovrel62 [-P KBAR] [-T DEGC] [-j N] FILE...
 #pragma once
 
 #include <chrono>
 #include <filesystem>
 #include <iosfwd>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "app/run.hpp"
 #include "models/model.hpp"
 
 namespace dovrel {
+
+// Threads asked for with -j: a whole number, 0 meaning one per core. Nothing otherwise.
+inline constexpr unsigned kMaxJobs = 256;
+std::optional<unsigned> parse_jobs(std::string_view text);
 
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitFailed = 1;  // a file could not be read or written, or was malformed

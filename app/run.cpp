@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <exception>
+#include <utility>
 
 #include <fmt/format.h>
 
+#include "app/ordered_run.hpp"
 #include "formula/normalise.hpp"
 #include "models/dispatcher.hpp"
 #include "output/equilith.hpp"
@@ -121,22 +124,56 @@ class KeepingConsole : public Console {
   std::vector<std::string>& kept_;
 };
 
+// Keeps the order-equation solver's lines and pauses of one sample's evaluation, to be passed
+// on when the sample is written: in input order, whichever thread evaluated it.
+class RecordedConsole : public Console {
+ public:
+  void line(std::string_view text) override { events_.push_back({std::string(text), false}); }
+  void pause() override { events_.push_back({{}, true}); }
+
+  void replay(Console& console) const {
+    for (const Event& event : events_) event.pause ? console.pause() : console.line(event.text);
+  }
+
+ private:
+  struct Event {
+    std::string text;
+    bool pause;
+  };
+  std::vector<Event> events_;
+};
+
+// A sample record as read, with the reader's warnings on the way to it and how far the reader
+// had come. A read that failed (a malformed number) carries its exception instead of a record,
+// so that it surfaces after the samples before it have been written, as in a run on one thread.
+struct ReadRecord {
+  std::optional<SampleRecord> record;
+  std::vector<RunWarning> warnings;
+  std::uintmax_t bytes_read = 0;
+  std::exception_ptr failure;
+};
+
+struct EvaluatedRecord {
+  EvaluatedSample sample;
+  RecordedConsole console;
+};
+
 // Calls the progress hook at most every kProgressInterval, and once at the end.
 class ProgressReporter {
  public:
   ProgressReporter(const RunHooks& hooks, const AnalysisInput& input)
-      : hook_(hooks.progress), input_(input), last_(std::chrono::steady_clock::now()) {
+      : hook_(hooks.progress), last_(std::chrono::steady_clock::now()) {
     progress_.bytes_total = input.size;
   }
 
-  void sample_done() {
+  // `bytes_read`: how far the reader had come when it read the sample.
+  void sample_done(std::uintmax_t bytes_read) {
     ++progress_.samples_done;
     if (!hook_) return;
     const auto now = std::chrono::steady_clock::now();
     if (now - last_ < kProgressInterval) return;
     last_ = now;
-    const auto position = input_.stream.tellg();
-    if (position >= 0) progress_.bytes_read = static_cast<std::uintmax_t>(position);
+    progress_.bytes_read = bytes_read;
     hook_(progress_);
   }
 
@@ -148,7 +185,6 @@ class ProgressReporter {
 
  private:
   const std::function<void(const RunProgress&)>& hook_;
-  const AnalysisInput& input_;
   std::chrono::steady_clock::time_point last_;
   RunProgress progress_;
 };
@@ -202,21 +238,48 @@ RunSummary run_analysis(const ModelSet& set, const RunSettings& settings,
   const Conditions conditions = run_conditions(settings);
   RunSummary summary;
   KeepingConsole keeping_console(console, summary.console_lines);
+  std::vector<RunWarning> reader_warnings;  // since the last record read
   const auto warn = [&](std::size_t line, const std::string& text) {
-    add_warning(summary, hooks, {input.path, line, text});
+    reader_warnings.push_back({input.path, line, text});
   };
   AnalysisReader reader(input.stream, warn);
   ClassicWriters classic(set, settings, outputs);
   ProgressReporter progress(hooks, input);
+  const unsigned threads = thread_count(settings.jobs);
 
-  while (true) {
+  bool read_failed = false;
+  auto read = [&]() -> std::optional<ReadRecord> {
     throw_if_cancelled(hooks);
-    auto record = reader.next();
-    if (!record) break;
-    const EvaluatedSample sample =
-        evaluate_record(set, conditions, std::move(*record), keeping_console);
+    if (read_failed) return std::nullopt;
+    ReadRecord read;
+    try {
+      read.record = reader.next();
+    } catch (const MalformedNumber&) {
+      read.failure = std::current_exception();
+      read_failed = true;
+    }
+    if (!read.record && !read.failure) return std::nullopt;
+    read.warnings = std::exchange(reader_warnings, {});
+    const auto position = input.stream.tellg();
+    if (position >= 0) read.bytes_read = static_cast<std::uintmax_t>(position);
+    return read;
+  };
 
-    // Every writer and the sample hook take each outcome here, in input order.
+  // Runs on any thread: the solver's lines are kept and passed on when the sample is written.
+  auto evaluate = [&](ReadRecord& read) {
+    EvaluatedRecord evaluated;
+    if (read.record)
+      evaluated.sample =
+          evaluate_record(set, conditions, std::move(*read.record), evaluated.console);
+    return evaluated;
+  };
+
+  // Every writer and the sample hook take each outcome here, in input order.
+  auto write = [&](const ReadRecord& read, const EvaluatedRecord& evaluated) {
+    for (const RunWarning& warning : read.warnings) add_warning(summary, hooks, warning);
+    if (read.failure) std::rethrow_exception(read.failure);
+    evaluated.console.replay(keeping_console);
+    const EvaluatedSample& sample = evaluated.sample;
     const SampleOutcome outcome = sample.outcome();
     classic.take(outcome);
     if (hooks.sample) hooks.sample(outcome);
@@ -230,8 +293,11 @@ RunSummary run_analysis(const ModelSet& set, const RunSettings& settings,
       summary.skipped_samples.push_back(
           {sample.record.line, sample.record.code, sample.record.name, sample.skip_reason});
     }
-    progress.sample_done();
-  }
+    progress.sample_done(read.bytes_read);
+  };
+
+  run_ordered<ReadRecord>(threads, read, evaluate, write);
+  for (const RunWarning& warning : reader_warnings) add_warning(summary, hooks, warning);
   throw_if_cancelled(hooks);
   classic.finish();
   progress.finish();

@@ -418,6 +418,13 @@ TEST(CommandLine, ExitStatusSaysWhatWentWrong) {
        "dovrel62: the temperature -550 degC is at or below absolute zero (-273.15 degC)\n"},
       {{"-P", "-5", bad.string()}, kExitUsage, "dovrel62: the pressure -5 kbar is negative\n"},
       {{"-P", "-0.5", "-T", "-600", bad.string()}, kExitUsage, "temperature -600 degC"},
+      {{"-j", "two", good.string()}, kExitUsage,
+       "number of threads (-j) must be a whole number from 0 to 256, got \"two\""},
+      {{"-j-1", good.string()}, kExitUsage, "got \"-1\""},
+      {{"-j", "257", good.string()}, kExitUsage, "got \"257\""},
+      {{good.string(), "-j"}, kExitUsage, "-j needs a value"},
+      {{"-j3", good.string()}, kExitOk, ""},
+      {{"-j", "0", good.string()}, kExitOk, ""},
   };
   for (const Case& c : cases) {
     const CliResult r = cli(c.args);
@@ -476,7 +483,7 @@ TEST_F(RunFile, RefusesImpossibleConditions) {
 
 TEST(CommandLine, HelpAndVersion) {
   EXPECT_EQ(cli({"--help"}).status, kExitOk);
-  EXPECT_NE(cli({"--help"}).out.find("Usage: dovrel62 [-P KBAR] [-T DEGC] FILE..."),
+  EXPECT_NE(cli({"--help"}).out.find("Usage: dovrel62 [-P KBAR] [-T DEGC] [-j N] FILE..."),
             std::string::npos);
   const CliResult v = cli({"--version"});
   EXPECT_EQ(v.status, kExitOk);
