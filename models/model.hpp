@@ -62,6 +62,38 @@ struct ModelResult : Formula {
   }
 };
 
+// What a model is, apart from how it evaluates: the fixed part of its result. Each model keeps
+// one as a constexpr value at the top of its file; a branch of a model may still set its own
+// texts and end-members.
+struct ModelDescription {
+  std::string_view model_text{};
+  std::string_view ferric_text{};
+  std::string_view parameter_line{};  // shown in the warning place with every sample, if any
+  double oxygens = 0;               // oxygen basis; 0 where normalised to a cation sum
+  int nsites = 1;
+  std::array<std::string_view, kMaxEndMembers> end_names{};  // the end-members reported
+  bool needs_h2o = false;
+  bool needs_co2 = false;
+};
+
+// A result that starts from a description; nend counts its end-member names.
+inline ModelResult described(const ModelDescription& d) {
+  ModelResult r;
+  r.model_text = d.model_text;
+  r.ferric_text = d.ferric_text;
+  r.warning = d.parameter_line;
+  r.oxygens = d.oxygens;
+  r.nsites = d.nsites;
+  r.end_names = d.end_names;
+  for (const std::string_view name : d.end_names) {
+    if (name.empty()) break;
+    ++r.nend;
+  }
+  r.needs_h2o = d.needs_h2o;
+  r.needs_co2 = d.needs_co2;
+  return r;
+}
+
 // A model may rewrite wt[Fe2O3] and wt[FeO] (its ferric estimate); all else is its result.
 using Model = ModelResult (*)(OxideVector& wt, const Conditions& conditions, Console& console);
 

@@ -8,15 +8,20 @@
 namespace dovrel::shared {
 
 namespace {
-constexpr std::string_view kModelText = "Ordered Al(M4) model. Marrick et al. 1998 EJM";
-constexpr std::string_view kFerricText =
-    "Ferric from:  Cation Sum<=10 for 14 oxygens. Max Ratio = 0.2";
-// Not a warning: the interaction energies, shown with every chlorite sample.
-constexpr std::string_view kEnergyLine = "Wcl-da = 2.5,  Wcl-am = 18,  Wam-da = 20.5 kJ";
 constexpr double kOxygens = 14;
+constexpr int kSites = 4;
+constexpr ModelDescription kDescription{
+    .model_text = "Ordered Al(M4) model. Marrick et al. 1998 EJM",
+    .ferric_text = "Ferric from:  Cation Sum<=10 for 14 oxygens. Max Ratio = 0.2",
+    // Not a warning: the interaction energies, shown with every chlorite sample.
+    .parameter_line = "Wcl-da = 2.5,  Wcl-am = 18,  Wam-da = 20.5 kJ",
+    .oxygens = kOxygens,
+    .nsites = kSites,
+    .end_names = {"clin", "daph", "ames"},
+    .needs_h2o = true,
+};
 constexpr double kCationSum = 10;
 constexpr double kMaxFerricRatio = 0.2;
-constexpr int kSites = 4;
 enum { clin, daph, ames, kEnd };
 
 // J, symmetric (all alpha 1).
@@ -30,17 +35,7 @@ constexpr std::array<double, kEnd> kAlpha{1, 1, 1};
 }  // namespace
 
 ModelResult chlorite(OxideVector& wt, const Conditions& conditions, Console& /*console*/) {
-  ModelResult r;
-  r.model_text = kModelText;
-  r.ferric_text = kFerricText;
-  r.warning = kEnergyLine;
-  r.oxygens = kOxygens;
-  r.nend = kEnd;
-  r.nsites = kSites;
-  r.needs_h2o = true;
-  r.end_names[clin] = "clin";
-  r.end_names[daph] = "daph";
-  r.end_names[ames] = "ames";
+  ModelResult r = described(kDescription);
 
   oxnorm(wt, kOxygens, r);
   ferric_if_due(wt, r, r.cation_total, kCationSum, kOxygens, kMaxFerricRatio);

@@ -9,14 +9,19 @@
 namespace dovrel::shared {
 
 namespace {
-constexpr std::string_view kModelText =
-    "Symmetric Formalism  (QVR 1998).  cz = Al3, ep = Al2Fe, fep = AlFe2 epidote. ";
-constexpr std::string_view kFerricText =
-    "Ferric from:  Fe(3) + Al + Cr + Ti = 3 for 12.5 oxygens. Max Ratio = 0.99";
-// The parameter line names older values than the ones computed with below.
-constexpr std::string_view kParameterText =
-    "SF Model parameters: Wcf = 15.4, Wce = 0.0, Wef = 3.0 kJ.  delta H = -26.1 kJ";
 constexpr double kOxygens = 12.5;
+constexpr ModelDescription kDescription{
+    .model_text =
+        "Symmetric Formalism  (QVR 1998).  cz = Al3, ep = Al2Fe, fep = AlFe2 epidote. ",
+    .ferric_text = "Ferric from:  Fe(3) + Al + Cr + Ti = 3 for 12.5 oxygens. Max Ratio = 0.99",
+    // The parameter line names older values than the ones computed with below.
+    .parameter_line =
+        "SF Model parameters: Wcf = 15.4, Wce = 0.0, Wef = 3.0 kJ.  delta H = -26.1 kJ",
+    .oxygens = kOxygens,
+    .nsites = 2,
+    .end_names = {"cz", "ep"},  // fep is mixed but not reported
+    .needs_h2o = true,
+};
 constexpr double kMaxFerricRatio = 0.99;
 constexpr double kTrivalentSum = 3;  // Fe3 + Al + Cr + Ti on M1, M2, M3
 
@@ -34,17 +39,7 @@ constexpr double kM3 = 1;
 }  // namespace
 
 ModelResult epidote(OxideVector& wt, const Conditions& conditions, Console& console) {
-  ModelResult r;
-  r.oxygens = kOxygens;
-  r.nend = 2;
-  r.nsites = 2;
-  r.needs_h2o = true;
-  r.end_names[cz] = "cz";
-  r.end_names[ep] = "ep";
-  r.end_names[fep] = "fep";
-  r.model_text = kModelText;
-  r.ferric_text = kFerricText;
-  r.warning = kParameterText;
+  ModelResult r = described(kDescription);
   oxnorm(wt, kOxygens, r);
 
   // Fe3 by Fe3 + Al + Cr + Ti = 3: the cations outside M1-M3 on twice the oxygen basis. Only

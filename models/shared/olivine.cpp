@@ -7,10 +7,14 @@
 namespace dovrel::shared {
 
 namespace {
-constexpr std::string_view kModelText = "2-site mixing with reg solution W = 4 kJ per site";
-constexpr std::string_view kFerricText =
-    "Ferric from:  Cation Sum = 3 for 4 oxygens. Max Ratio = 0.1";
 constexpr double kOxygens = 4;
+constexpr ModelDescription kDescription{
+    .model_text = "2-site mixing with reg solution W = 4 kJ per site",
+    .ferric_text = "Ferric from:  Cation Sum = 3 for 4 oxygens. Max Ratio = 0.1",
+    .oxygens = kOxygens,
+    .nsites = 2,
+    .end_names = {"fo", "fa"},
+};
 constexpr double kCationSum = 3;
 constexpr double kMaxFerricRatio = 0.05;  // the estimate's limit, not the 0.1 its note names
 constexpr double kW = 4000;               // J per site, Mg-Fe2
@@ -18,14 +22,7 @@ enum { fo, fa };
 }  // namespace
 
 ModelResult olivine(OxideVector& wt, const Conditions& conditions, Console& /*console*/) {
-  ModelResult r;
-  r.model_text = kModelText;
-  r.ferric_text = kFerricText;
-  r.oxygens = kOxygens;
-  r.nend = 2;
-  r.nsites = 2;
-  r.end_names[fo] = "fo";
-  r.end_names[fa] = "fa";
+  ModelResult r = described(kDescription);
   oxnorm(wt, kOxygens, r);
   ferric_if_due(wt, r, r.cation_total, kCationSum, kOxygens, kMaxFerricRatio);
 

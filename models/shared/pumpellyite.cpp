@@ -8,31 +8,26 @@
 namespace dovrel::shared {
 
 namespace {
-constexpr std::string_view kModelText = "Ideal M2-M1 site mixing";
-constexpr std::string_view kFerricText =
-    "Ferric from:  Al + Cr + Ti + Fe3 = 5 for 24.5 oxygens. Max Ratio = 0.9";
 constexpr double kOxygens = 24.5;
+constexpr int kNsites = 6;
+constexpr ModelDescription kDescription{
+    .model_text = "Ideal M2-M1 site mixing",
+    .ferric_text = "Ferric from:  Al + Cr + Ti + Fe3 = 5 for 24.5 oxygens. Max Ratio = 0.9",
+    .oxygens = kOxygens,
+    .nsites = kNsites,
+    .end_names = {"mapm", "fapm", "julg"},
+};
 constexpr double kTrivalent = 5;  // Al + Cr + Ti + Fe3 per formula unit
 constexpr double kMaxFerricRatio = 0.9;
 constexpr double kTetrahedral = 6;  // Si + tetrahedral Al
 constexpr double kM2 = 4;           // M2 positions
-constexpr int kNsites = 6;
 enum { mapm, fapm, julg };
 
 double positive_part(double amount) { return amount > 0 ? amount : 0; }
 }  // namespace
 
 ModelResult pumpellyite(OxideVector& wt, const Conditions& /*conditions*/, Console& /*console*/) {
-  ModelResult r;
-  r.model_text = kModelText;
-  r.ferric_text = kFerricText;
-  r.oxygens = kOxygens;
-  r.nend = 3;
-  r.nsites = kNsites;
-  r.end_names[mapm] = "mapm";
-  r.end_names[fapm] = "fapm";
-  r.end_names[julg] = "julg";
-  r.gamma[mapm] = r.gamma[fapm] = r.gamma[julg] = 1;
+  ModelResult r = described(kDescription);
   oxnorm(wt, kOxygens, r);
 
   // Scaling by 44/b and turning 49·(1 − 44/b) of Fe2 into Fe3 leaves Al + Cr + Ti + Fe3 at 5.

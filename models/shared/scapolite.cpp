@@ -5,23 +5,21 @@
 namespace dovrel::shared {
 
 namespace {
-constexpr std::string_view kModelText = "ideal-Al/Si ordered model";
-constexpr std::string_view kFerricText = "Ferric from:  all ferrous";
+constexpr ModelDescription kDescription{
+    .model_text = "ideal-Al/Si ordered model",
+    .ferric_text = "Ferric from:  all ferrous",
+    .oxygens = 0,  // normalised to cations, not oxygens
+    .nsites = 4,
+    .end_names = {"me ", "miz"},
+    .needs_co2 = true,
+};
 constexpr double kCationSum = 16;
 constexpr double kMizzonite = 9.48;  // the fixed constant, not 1/(0.75^3 * 0.25)
 enum { me, miz };
 }  // namespace
 
 ModelResult scapolite(OxideVector& wt, const Conditions& /*conditions*/, Console& /*console*/) {
-  ModelResult r;
-  r.model_text = kModelText;
-  r.ferric_text = kFerricText;
-  r.oxygens = 0;  // normalised to cations, not oxygens
-  r.nend = 2;
-  r.nsites = 4;
-  r.needs_co2 = true;
-  r.end_names[me] = "me ";
-  r.end_names[miz] = "miz";
+  ModelResult r = described(kDescription);
   catnorm(wt, kCationSum, r);
 
   // K shares the site but has no end-member of its own.

@@ -7,33 +7,30 @@
 namespace dovrel::shared {
 
 namespace {
-constexpr std::string_view kModelText = "5-site Fe-Mg mixing with reg solution W = 4 kJ per site";
-constexpr std::string_view kFerricText =
-    "Ferric from: cation sum (less K,Na,Ca) = 15 for 24.25 oxygens. Max Ratio = 0.75";
 constexpr double kOxygens = 24.25;
+constexpr int kNsites = 6;  // logarithm floor: one more than the mixing positions
+constexpr ModelDescription kDescription{
+    .model_text = "5-site Fe-Mg mixing with reg solution W = 4 kJ per site",
+    .ferric_text =
+        "Ferric from: cation sum (less K,Na,Ca) = 15 for 24.25 oxygens. Max Ratio = 0.75",
+    .oxygens = kOxygens,
+    .nsites = kNsites,
+    .end_names = {"mstp", "fstp"},
+};
 constexpr double kCationSum = 15;  // cations without K, Na and Ca
 constexpr double kMaxFerricRatio = 0.75;
 constexpr double kPositions = 5;   // Fe-Mg mixing positions
-constexpr int kNsites = 6;         // logarithm floor: one more than the mixing positions
 constexpr double kW = 4000;        // J per position, Mg-Fe2
 enum { mstp, fstp };
 }  // namespace
 
 ModelResult stilpnomelane(OxideVector& wt, const Conditions& conditions, Console& /*console*/) {
-  ModelResult r;
-  r.model_text = kModelText;
-  r.ferric_text = kFerricText;
-  r.oxygens = kOxygens;
-  r.nend = 2;
-  r.nsites = kNsites;
-  r.end_names[mstp] = "mstp";
-  r.end_names[fstp] = "fstp";
+  ModelResult r = described(kDescription);
   oxnorm(wt, kOxygens, r);
 
   // The interlayer cations K, Na and Ca stay out of the sum the estimate aims at.
   const double sum = r.cation_total - r.cats[Na] - r.cats[Ca] - r.cats[K];
   ferric_if_due(wt, r, sum, kCationSum, kOxygens, kMaxFerricRatio);
-  r.gamma[mstp] = r.gamma[fstp] = 1;
 
   // Amounts per formula unit over five positions, not fractions of Fe2 + Mg.
   const double mg = r.cats[Mg] / kPositions;

@@ -122,7 +122,7 @@ TEST(Epidote, TextsCountsAndNames) {
   EXPECT_FALSE(r.needs_co2);
   EXPECT_EQ(r.end_names[0], "cz");
   EXPECT_EQ(r.end_names[1], "ep");
-  EXPECT_EQ(r.end_names[2], "fep");
+  EXPECT_TRUE(r.end_names[2].empty());  // fep is mixed but not reported, nor named
   EXPECT_NEAR(r.cats[Fe3], 0.75, 1e-12);
   EXPECT_EQ(r.ferric_ratio, 0);
 }
