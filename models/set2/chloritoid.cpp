@@ -15,7 +15,7 @@ enum { mctd, fctd, mnctd };
 }  // namespace
 
 ModelResult chloritoid(OxideVector& wt, const Conditions& conditions, Console& /*console*/) {
-  ModelResult r;
+  ModelResult r = described(shared::kChloritoidDescription);
   shared::chloritoid_formula(wt, r);
   const OxideVector c = r.cats;
 

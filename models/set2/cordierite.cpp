@@ -7,8 +7,13 @@
 namespace dovrel::set2 {
 
 namespace {
-constexpr std::string_view kModelText = "2-site Mg-Fe-Mn mixing, anhydrous basis";
-constexpr std::string_view kParameterText = "WFeMg=1.5, WMgMn=1.5, WFeMn=0 (kJ)";
+constexpr ModelDescription kDescription = [] {
+  ModelDescription d = shared::kCordieriteFormula;
+  d.model_text = "2-site Mg-Fe-Mn mixing, anhydrous basis";
+  d.parameter_line = "WFeMg=1.5, WMgMn=1.5, WFeMn=0 (kJ)";
+  d.end_names = {"crd", "fcrd", "mncrd"};
+  return d;
+}();
 constexpr double kWFeMg = 1500;  // J per position
 constexpr double kWMgMn = 1500;  // J per position; Fe-Mn is ideal
 constexpr double kPositions = 2;
@@ -16,13 +21,7 @@ enum { crd, fcrd, mncrd, kEnd };
 }  // namespace
 
 ModelResult cordierite(OxideVector& wt, const Conditions& conditions, Console& /*console*/) {
-  ModelResult r;
-  r.model_text = kModelText;
-  r.warning = kParameterText;
-  r.nend = kEnd;
-  r.end_names[crd] = "crd";
-  r.end_names[fcrd] = "fcrd";
-  r.end_names[mncrd] = "mncrd";
+  ModelResult r = described(kDescription);
   shared::cordierite_formula(wt, r);
   const OxideVector c = r.cats;
 

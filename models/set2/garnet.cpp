@@ -10,7 +10,11 @@ namespace dovrel::set2 {
 
 namespace {
 enum { py, gr, alm, spss, andr, uvar, kEnd };
-constexpr std::array<std::string_view, kEnd> kNames{"py", "gr", "alm", "spss", "andr", "uvar"};
+constexpr ModelDescription kDescription = [] {
+  ModelDescription d = shared::kGarnetDescription;
+  d.end_names = {"py", "gr", "alm", "spss", "andr", "uvar"};
+  return d;
+}();
 // J, end-member order; only i < j is read.
 constexpr InteractionMatrix<kEnd> kW{{
     //  py  gr     alm   spss  andr   uvar
@@ -25,9 +29,7 @@ constexpr std::array<double, kEnd> kAlpha{1, 1, 1, 1, 1, 1};
 }  // namespace
 
 ModelResult garnet(OxideVector& wt, const Conditions& conditions, Console& /*console*/) {
-  ModelResult r;
-  r.nend = kEnd;
-  for (int k = 0; k < kEnd; ++k) r.end_names[k] = kNames[k];
+  ModelResult r = described(kDescription);
   const shared::GarnetY y = shared::garnet_formula(wt, r);
   const OxideVector& c = r.cats;
   const double al_y = y.al;

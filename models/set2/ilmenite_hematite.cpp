@@ -5,14 +5,18 @@
 namespace dovrel::set2 {
 
 namespace {
-constexpr std::string_view kModelText = "2-site ideal mixing ";
+constexpr ModelDescription kDescription = [] {
+  ModelDescription d = shared::kIlmeniteHematiteFormula;
+  d.model_text = "2-site ideal mixing ";
+  d.end_names = {"ilm", "hem", "prh", "gei"};
+  return d;
+}();
 }  // namespace
 
 ModelResult ilmenite_hematite(OxideVector& wt, const Conditions& /*conditions*/,
                               Console& /*console*/) {
-  ModelResult r;
-  r.gamma.fill(1);  // ideal
-  shared::ilmenite_hematite_ideal(wt, r, kModelText, "prh", shared::Fe2OnA::Analysed);
+  ModelResult r = described(kDescription);  // ideal: every gamma stays 1
+  shared::ilmenite_hematite_ideal(wt, r, shared::Fe2OnA::Analysed);
   return r;
 }
 

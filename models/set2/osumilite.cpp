@@ -6,17 +6,18 @@
 namespace dovrel::set2 {
 
 namespace {
-constexpr std::string_view kModelText =
-    "ideal  mixing-on-sites: [K,Na] (Mg,Fe)2 [Al,Mg,Fe]3 Si10 [Al,Si]2 O30";
+constexpr ModelDescription kDescription = [] {
+  ModelDescription d = shared::kOsumiliteFormula;
+  d.model_text =
+      "ideal  mixing-on-sites: [K,Na] (Mg,Fe)2 [Al,Mg,Fe]3 Si10 [Al,Si]2 O30";
+  d.end_names = {"osm1", "osm2", "fosm"};
+  return d;
+}();
 enum { osm1, osm2, fosm };
 }  // namespace
 
 ModelResult osumilite(OxideVector& wt, const Conditions& /*conditions*/, Console& /*console*/) {
-  ModelResult r;
-  r.model_text = kModelText;
-  r.end_names[osm1] = "osm1";
-  r.end_names[osm2] = "osm2";
-  r.end_names[fosm] = "fosm";
+  ModelResult r = described(kDescription);
   const shared::OsumiliteSites s = shared::osumilite_sites(wt, r);
 
   const double mg_b2 = s.mg_b * s.mg_b;

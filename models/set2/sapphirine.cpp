@@ -6,16 +6,17 @@
 namespace dovrel::set2 {
 
 namespace {
-constexpr std::string_view kModelText = "ideal  mixing-on-sites: 2(Mg,Al)oct + 2(Al,Si)tet";
+constexpr ModelDescription kDescription = [] {
+  ModelDescription d = shared::kSapphirineFormula;
+  d.model_text = "ideal  mixing-on-sites: 2(Mg,Al)oct + 2(Al,Si)tet";
+  d.end_names = {"sa221", "sa351"};
+  return d;
+}();
 enum { sa221, sa351 };
 }  // namespace
 
 ModelResult sapphirine(OxideVector& wt, const Conditions& /*conditions*/, Console& /*console*/) {
-  ModelResult r;
-  r.model_text = kModelText;
-  r.nend = 2;
-  r.end_names[sa221] = "sa221";
-  r.end_names[sa351] = "sa351";
+  ModelResult r = described(kDescription);
   shared::sapphirine_formula(wt, r);
 
   const OxideVector& c = r.cats;

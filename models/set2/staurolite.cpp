@@ -9,15 +9,17 @@
 namespace dovrel::set2 {
 
 namespace {
-constexpr std::string_view kModelText = "4-site ideal Fe-Mg  mixing";
-constexpr std::string_view kFerricText = "Ferric from:  all ferrous";
+constexpr ModelDescription kDescription = [] {
+  ModelDescription d = shared::kStauroliteFormula;
+  d.model_text = "4-site ideal Fe-Mg  mixing";
+  d.ferric_text = "Ferric from:  all ferrous";
+  return d;
+}();
 enum { mst, fst };
 }  // namespace
 
 ModelResult staurolite(OxideVector& wt, const Conditions& /*conditions*/, Console& /*console*/) {
-  ModelResult r;
-  r.model_text = kModelText;
-  r.ferric_text = kFerricText;
+  ModelResult r = described(kDescription);
   shared::staurolite_formula(wt, r);
   r.gamma.fill(1);
   const OxideVector c = r.cats;

@@ -25,9 +25,8 @@ constexpr std::array<double, kEnd> kAlpha{1, 1, 1, 1};
 }  // namespace
 
 ModelResult chloritoid(OxideVector& wt, const Conditions& conditions, Console& /*console*/) {
-  ModelResult r;
+  ModelResult r = described(shared::kChloritoidDescription);
   shared::chloritoid_formula(wt, r);
-  r.end_names[ctdo] = "ctdo";  // named for the coefficients only; beyond nend
   const OxideVector c = r.cats;
 
   const double xfe = share(c[Fe2], c[Mg]);  // Mn not included

@@ -12,7 +12,12 @@
 namespace dovrel::set62 {
 
 namespace {
-constexpr std::string_view kModelText = "Pembry et al 2014, hydrous basis";
+constexpr ModelDescription kDescription = [] {
+  ModelDescription d = shared::kCordieriteFormula;
+  d.model_text = "Pembry et al 2014, hydrous basis";
+  d.end_names = {"crd", "fcrd", "mncrd", "hcrd"};
+  return d;
+}();
 constexpr std::string_view kWaterTextStart = "Water content: ";
 constexpr std::string_view kWaterTextEnd = " from Vastrel & Ombrich";
 // Channel water, weight percent H2O = a + b P + c Tc + d P Tc (P in kbar, Tc in deg C).
@@ -50,11 +55,8 @@ std::string water_text(double h) {
 
 ModelResult cordierite(OxideVector& wt, const Conditions& conditions, Console& /*console*/) {
   const double h = channel_water(conditions);
-  ModelResult r;
-  r.model_text = kModelText;
+  ModelResult r = described(kDescription);
   r.warning = water_text(h);
-  r.nend = kEnd;
-  r.end_names = {"crd", "fcrd", "mncrd", "hcrd"};
   shared::cordierite_formula(wt, r);
   const OxideVector c = r.cats;
 

@@ -10,7 +10,11 @@ namespace dovrel::set62 {
 
 namespace {
 enum { py, gr, alm, kho, spss, kEnd };
-constexpr std::array<std::string_view, kEnd> kNames{"py", "gr", "alm", "kho", "spss"};
+constexpr ModelDescription kDescription = [] {
+  ModelDescription d = shared::kGarnetDescription;
+  d.end_names = {"py", "gr", "alm", "kho", "spss"};
+  return d;
+}();
 // J, end-member order; only i < j is read.
 constexpr InteractionMatrix<kEnd> kW{{
     //  py   gr      alm   kho     spss
@@ -24,9 +28,7 @@ constexpr std::array<double, kEnd> kAlpha{1, 2.7, 1, 1, 1};
 }  // namespace
 
 ModelResult garnet(OxideVector& wt, const Conditions& conditions, Console& /*console*/) {
-  ModelResult r;
-  r.nend = kEnd;
-  for (int k = 0; k < kEnd; ++k) r.end_names[k] = kNames[k];
+  ModelResult r = described(kDescription);
   const shared::GarnetY y = shared::garnet_formula(wt, r);
   const OxideVector& c = r.cats;
   const double al_y = 1 - y.fe3 - y.cr;

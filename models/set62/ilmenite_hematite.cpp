@@ -9,7 +9,12 @@
 namespace dovrel::set62 {
 
 namespace {
-constexpr std::string_view kModelText = "2-site asymmetric non-ideal mixing";
+constexpr ModelDescription kDescription = [] {
+  ModelDescription d = shared::kIlmeniteHematiteFormula;
+  d.model_text = "2-site asymmetric non-ideal mixing";
+  d.end_names = {"ilm", "hem", "pnt", "gei"};
+  return d;
+}();
 enum { ilm = shared::IlmHem::ilm, hem = shared::IlmHem::hem, pnt = shared::IlmHem::mn_titanate,
        gei = shared::IlmHem::gei, kEnd };
 
@@ -26,9 +31,8 @@ constexpr std::array<double, kEnd> kAlpha{1, 1.3, 1, 1};
 
 ModelResult ilmenite_hematite(OxideVector& wt, const Conditions& conditions,
                               Console& /*console*/) {
-  ModelResult r;
-  const double ti_b =
-      shared::ilmenite_hematite_ideal(wt, r, kModelText, "pnt", shared::Fe2OnA::BalancesTi);
+  ModelResult r = described(kDescription);
+  const double ti_b = shared::ilmenite_hematite_ideal(wt, r, shared::Fe2OnA::BalancesTi);
 
   std::array<double, kEnd> p{};
   p[ilm] = ti_b - r.cats[Mn] - r.cats[Mg];

@@ -8,8 +8,13 @@
 namespace dovrel::set62 {
 
 namespace {
-constexpr std::string_view kModelText = "mixing: [K,Na] (Al,Mg,Fe, Fe3) Si10 [Al,Si]2 O30";
-enum { osma, osmm, osfa, osmf };
+constexpr ModelDescription kDescription = [] {
+  ModelDescription d = shared::kOsumiliteFormula;
+  d.model_text = "mixing: [K,Na] (Al,Mg,Fe, Fe3) Si10 [Al,Si]2 O30";
+  d.end_names = {"osma", "osmm", "osfa"};
+  return d;
+}();
+enum { osma, osmm, osfa };
 constexpr std::size_t kEnds = 3;
 constexpr InteractionMatrix<kEnds> kW{{
     // osma  osmm   osfa
@@ -21,12 +26,7 @@ constexpr std::array<double, kEnds> kAlpha{1, 1, 1};
 }  // namespace
 
 ModelResult osumilite(OxideVector& wt, const Conditions& conditions, Console& /*console*/) {
-  ModelResult r;
-  r.model_text = kModelText;
-  r.end_names[osma] = "osma";
-  r.end_names[osmm] = "osmm";
-  r.end_names[osfa] = "osfa";
-  r.end_names[osmf] = "osmf";  // named but neither reported nor mixed
+  ModelResult r = described(kDescription);
   const shared::OsumiliteSites s = shared::osumilite_sites(wt, r);
 
   // These sum to 1 - Fe3 - xFe; the formalism normalises them.

@@ -9,8 +9,13 @@
 namespace dovrel::set62 {
 
 namespace {
-constexpr std::string_view kModelText = "mixing-on-sites: 2(Mg,Al)oct + 2(Al,Si)tet";
-constexpr std::string_view kWarning = "mixing terms from Dresco & Fennow 2014, J Met Geol";
+constexpr ModelDescription kDescription = [] {
+  ModelDescription d = shared::kSapphirineFormula;
+  d.model_text = "mixing-on-sites: 2(Mg,Al)oct + 2(Al,Si)tet";
+  d.parameter_line = "mixing terms from Dresco & Fennow 2014, J Met Geol";
+  d.end_names = {"spr4", "spr5", "fspr"};  // spro and ospr are mixed, not reported
+  return d;
+}();
 enum { spr4, spr5, fspr, spro, ospr };
 constexpr std::size_t kEnds = 5;
 constexpr InteractionMatrix<kEnds> kW{{
@@ -25,15 +30,7 @@ constexpr std::array<double, kEnds> kAlpha{1, 1, 1, 1, 1};
 }  // namespace
 
 ModelResult sapphirine(OxideVector& wt, const Conditions& conditions, Console& /*console*/) {
-  ModelResult r;
-  r.model_text = kModelText;
-  r.warning = kWarning;
-  r.nend = 3;
-  r.end_names[spr4] = "spr4";
-  r.end_names[spr5] = "spr5";
-  r.end_names[fspr] = "fspr";
-  r.end_names[spro] = "spro";
-  r.end_names[ospr] = "ospr";
+  ModelResult r = described(kDescription);
   shared::sapphirine_formula(wt, r);
 
   const OxideVector& c = r.cats;

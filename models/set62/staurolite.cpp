@@ -10,8 +10,12 @@
 namespace dovrel::set62 {
 
 namespace {
-constexpr std::string_view kModelText = "mixing model from Pembry et al 2014";
-constexpr std::string_view kFerricText = "Ferric default:  5% ferric";
+constexpr ModelDescription kDescription = [] {
+  ModelDescription d = shared::kStauroliteFormula;
+  d.model_text = "mixing model from Pembry et al 2014";
+  d.ferric_text = "Ferric default:  5% ferric";
+  return d;
+}();
 // 5 % of the iron as ferric: weight percent Fe2O3 per weight percent FeO, and the FeO kept.
 constexpr double kFe2O3PerFeO = 0.055555;
 constexpr double kFeOKept = 0.95;
@@ -27,11 +31,7 @@ constexpr std::array<double, kEnd> kAlpha{1, 1, 1, 1};
 }  // namespace
 
 ModelResult staurolite(OxideVector& wt, const Conditions& conditions, Console& /*console*/) {
-  ModelResult r;
-  r.model_text = kModelText;
-  r.ferric_text = kFerricText;
-  r.end_names[msto] = "msto";  // named for the coefficients only; beyond nend
-  r.end_names[mstt] = "mstt";
+  ModelResult r = described(kDescription);
   if (wt[Fe2O3] == 0) {
     wt[Fe2O3] = kFe2O3PerFeO * wt[FeO];
     wt[FeO] *= kFeOKept;

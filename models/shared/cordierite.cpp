@@ -7,17 +7,12 @@
 namespace dovrel::shared {
 
 namespace {
-constexpr std::string_view kFerricText =
-    "Ferric from:  Cation Sum = 11 for 18 oxygens. Max Ratio = 0.2";
-constexpr double kOxygens = 18;
+constexpr double kOxygens = kCordieriteFormula.oxygens;
 constexpr double kCationSum = 11;
 constexpr double kMaxFerricRatio = 0.2;
 }  // namespace
 
 void cordierite_formula(OxideVector& wt, ModelResult& r) {
-  r.ferric_text = kFerricText;
-  r.oxygens = kOxygens;
-  r.nsites = 2;
   oxnorm(wt, kOxygens, r);
   ferric_if_due(wt, r, r.cation_total, kCationSum, kOxygens, kMaxFerricRatio);
 }

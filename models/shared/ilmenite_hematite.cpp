@@ -6,24 +6,13 @@
 namespace dovrel::shared {
 
 namespace {
-constexpr std::string_view kFerricText = "Ferric from:  Cation Sum = 2 for 3 oxygens";
-constexpr double kOxygens = 3;
+constexpr double kOxygens = kIlmeniteHematiteFormula.oxygens;
 constexpr double kCationSum = 2;
 constexpr double kMaxFerricRatio = 0.99;
-constexpr int kSites = 2;
+constexpr int kSites = kIlmeniteHematiteFormula.nsites;
 }  // namespace
 
-double ilmenite_hematite_ideal(OxideVector& wt, ModelResult& r, std::string_view model_text,
-                               std::string_view mn_titanate_name, Fe2OnA fe2_on_a) {
-  r.model_text = model_text;
-  r.ferric_text = kFerricText;
-  r.end_names[IlmHem::ilm] = "ilm";
-  r.end_names[IlmHem::hem] = "hem";
-  r.end_names[IlmHem::mn_titanate] = mn_titanate_name;
-  r.end_names[IlmHem::gei] = "gei";
-  r.oxygens = kOxygens;
-  r.nend = 4;
-  r.nsites = kSites;
+double ilmenite_hematite_ideal(OxideVector& wt, ModelResult& r, Fe2OnA fe2_on_a) {
   oxnorm(wt, kOxygens, r);
   ferric_if_due(wt, r, r.cation_total, kCationSum, kOxygens, kMaxFerricRatio);
 

@@ -13,6 +13,50 @@ ModelResult prehnite(OxideVector& wt, const Conditions& conditions, Console& con
 ModelResult chlorite(OxideVector& wt, const Conditions& conditions, Console& console);
 ModelResult scapolite(OxideVector& wt, const Conditions& conditions, Console& console);
 
+// The parts of the descriptions that both sets share; each set's model adds its own.
+inline constexpr ModelDescription kGarnetDescription{
+    .model_text = "2-site mixing + Regular solution gammas",
+    .ferric_text = "Ferric from:  Cation Sum = 8 for 12 oxygens",
+    .parameter_line = "mixing terms from regular solution",
+    .oxygens = 12,
+    .nsites = 3,
+};
+inline constexpr ModelDescription kChloritoidDescription{
+    .model_text = "2 site mixing:  (1-site Fe-Mg-Mn, 1/2-site Al-Fe3+)",
+    .ferric_text = "Ferric from:  Cation Sum = 4 for 6 oxygens. Max Ratio = 0.2",
+    .parameter_line = "WFeMg=1.5, WMgMn=1.5, WFeMn=0 (kJ)",
+    .oxygens = 6,
+    .nsites = 1,
+    .end_names = {"mctd", "fctd", "mnctd"},
+    .needs_h2o = true,
+};
+inline constexpr ModelDescription kCordieriteFormula{
+    .ferric_text = "Ferric from:  Cation Sum = 11 for 18 oxygens. Max Ratio = 0.2",
+    .oxygens = 18,
+    .nsites = 2,
+};
+inline constexpr ModelDescription kStauroliteFormula{
+    .oxygens = 46,
+    .nsites = 4,
+    .end_names = {"mst", "fst"},
+    .needs_h2o = true,
+};
+inline constexpr ModelDescription kSapphirineFormula{
+    .ferric_text = "Ferric from:  Cation Sum = 14 for 20 oxygens. Max Ratio = 0.7",
+    .oxygens = 20,
+    .nsites = 4,
+};
+inline constexpr ModelDescription kOsumiliteFormula{
+    .ferric_text = "Ferric from:  Cation Sum = 18 for 30 oxygens. Max Ratio = 0.4",
+    .oxygens = 30,
+    .nsites = 3,
+};
+inline constexpr ModelDescription kIlmeniteHematiteFormula{
+    .ferric_text = "Ferric from:  Cation Sum = 2 for 3 oxygens",
+    .oxygens = 3,
+    .nsites = 2,
+};
+
 // Talc, both sets: counts, ferric text, 11-oxygen formula with the ferric estimate above 7
 // cations scaled to ferric_target, and the T1, M1 and M2 fractions. left is the work copy
 // after the sites took their cations.
@@ -22,8 +66,8 @@ struct TalcSites {
 };
 TalcSites talc_sites(OxideVector& wt, ModelResult& r, double ferric_target);
 
-// Chloritoid, cordierite and staurolite, both sets: texts and counts they share, and the
-// formula (with the ferric estimate of chloritoid and cordierite).
+// Chloritoid, cordierite and staurolite, both sets: the formula (with the ferric estimate of
+// chloritoid and cordierite).
 void chloritoid_formula(OxideVector& wt, ModelResult& r);
 void cordierite_formula(OxideVector& wt, ModelResult& r);
 void staurolite_formula(const OxideVector& wt, ModelResult& r);
@@ -41,13 +85,12 @@ void fe_mg_mn_regular(double w_femg, double w_mgmn, double positions, const FeMg
 void spinel_formula(OxideVector& wt, ModelResult& r);
 
 // Ilmenite-hematite, both sets: end-member positions, the Fe2 of site A, and the common part
-// (texts, names, counts, formula, ferric estimate, sites, ideal activities). Returns x(Ti,B).
+// (formula, ferric estimate, sites, ideal activities). Returns x(Ti,B).
 namespace IlmHem {
 enum : std::size_t { ilm, hem, mn_titanate, gei };
 }
 enum class Fe2OnA { BalancesTi, Analysed };
-double ilmenite_hematite_ideal(OxideVector& wt, ModelResult& r, std::string_view model_text,
-                               std::string_view mn_titanate_name, Fe2OnA fe2_on_a);
+double ilmenite_hematite_ideal(OxideVector& wt, ModelResult& r, Fe2OnA fe2_on_a);
 
 // Carbonate, both sets: texts, 2-cation normalisation, the dolomite A and B fractions and the
 // structure test. fe_b and mg_b are 0 without Fe2, Mg and Mn.
@@ -68,7 +111,7 @@ struct OsumiliteSites {
 };
 OsumiliteSites osumilite_sites(OxideVector& wt, ModelResult& r);
 
-// Garnet formula common to both sets: texts, 12-oxygen normalisation, ferric estimate and
+// Garnet formula common to both sets: 12-oxygen normalisation, ferric estimate and
 // the Y site. al is the Al fraction of Y before Fe3 and Ti take their room.
 struct GarnetY {
   double al, fe3, cr;

@@ -6,19 +6,13 @@
 namespace dovrel::shared {
 
 namespace {
-constexpr std::string_view kFerricText =
-    "Ferric from:  Cation Sum = 18 for 30 oxygens. Max Ratio = 0.4";
-constexpr double kOxygens = 30;
+constexpr double kOxygens = kOsumiliteFormula.oxygens;
 constexpr double kCationSum = 18;
 constexpr double kMaxFerricRatio = 0.4;
 constexpr double kFixedSi = 10;
 }  // namespace
 
 OsumiliteSites osumilite_sites(OxideVector& wt, ModelResult& r) {
-  r.ferric_text = kFerricText;
-  r.oxygens = kOxygens;
-  r.nend = 3;
-  r.nsites = 3;
   oxnorm(wt, kOxygens, r);
   ferric_if_due(wt, r, r.cation_total, kCationSum, kOxygens, kMaxFerricRatio);
 

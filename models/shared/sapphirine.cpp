@@ -4,17 +4,12 @@
 namespace dovrel::shared {
 
 namespace {
-constexpr std::string_view kFerricText =
-    "Ferric from:  Cation Sum = 14 for 20 oxygens. Max Ratio = 0.7";
-constexpr double kOxygens = 20;
+constexpr double kOxygens = kSapphirineFormula.oxygens;
 constexpr double kCationSum = 14;
 constexpr double kMaxFerricRatio = 0.7;
 }  // namespace
 
 void sapphirine_formula(OxideVector& wt, ModelResult& r) {
-  r.ferric_text = kFerricText;
-  r.oxygens = kOxygens;
-  r.nsites = 4;
   oxnorm(wt, kOxygens, r);
   ferric_if_due(wt, r, r.cation_total, kCationSum, kOxygens, kMaxFerricRatio);
 }

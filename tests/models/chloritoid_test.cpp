@@ -49,7 +49,7 @@ TEST(Chloritoid, TextsAndEndMembers) {
     std::array<std::string_view, 4> names;
   };
   const Case cases[] = {
-      {&set62::chloritoid, kModelText, 3, {"mctd", "fctd", "mnctd", "ctdo"}},
+      {&set62::chloritoid, kModelText, 3, {"mctd", "fctd", "mnctd", ""}},  // ctdo: not named
       {&set2::chloritoid, kModelText, 3, {"mctd", "fctd", "mnctd", ""}},
   };
   for (const Case& c : cases) {

@@ -144,7 +144,7 @@ TEST(OsumiliteSet62, Texts) {
   EXPECT_TRUE(r.warning.empty());
   EXPECT_EQ(r.oxygens, 30);
   EXPECT_EQ(r.nsites, 3);
-  const std::array<std::string_view, 4> names{"osma", "osmm", "osfa", "osmf"};
+  const std::array<std::string_view, 4> names{"osma", "osmm", "osfa", ""};  // osmf: not named
   for (std::size_t k = 0; k < names.size(); ++k) EXPECT_EQ(r.end_names[k], names[k]);
   EXPECT_FALSE(r.needs_h2o);
   EXPECT_FALSE(r.needs_co2);

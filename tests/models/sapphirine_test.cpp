@@ -152,7 +152,8 @@ TEST(SapphirineSet62, Texts) {
   EXPECT_EQ(r.warning, "mixing terms from Dresco & Fennow 2014, J Met Geol");
   EXPECT_EQ(r.oxygens, 20);
   EXPECT_EQ(r.nsites, 4);
-  const std::array<std::string_view, 5> names{"spr4", "spr5", "fspr", "spro", "ospr"};
+  // spro and ospr are mixed but neither reported nor named.
+  const std::array<std::string_view, 5> names{"spr4", "spr5", "fspr", "", ""};
   for (std::size_t k = 0; k < names.size(); ++k) EXPECT_EQ(r.end_names[k], names[k]);
   EXPECT_FALSE(r.needs_h2o);
   EXPECT_FALSE(r.needs_co2);

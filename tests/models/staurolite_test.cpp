@@ -42,7 +42,7 @@ TEST(Staurolite, TextsAndEndMembers) {
   };
   const Case cases[] = {
       {&set62::staurolite, "mixing model from Pembry et al 2014", 2,
-       {"mst", "fst", "msto", "mstt"}, "Ferric default:  5% ferric"},
+       {"mst", "fst", "", ""}, "Ferric default:  5% ferric"},  // msto, mstt: not named
       {&set2::staurolite, "4-site ideal Fe-Mg  mixing", 2, {"mst", "fst", "", ""},
        "Ferric from:  all ferrous"},
   };
