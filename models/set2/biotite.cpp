@@ -10,8 +10,12 @@
 namespace dovrel::set2 {
 
 namespace {
-constexpr std::string_view kParameterText =
-    "SF model parameters: Wpa=9, Wpe=10, Wpo=3, Wao=6, Wae=-1, Woe=10 (kJ)";
+constexpr ModelDescription kDescription = [] {
+  ModelDescription d = shared::kBiotiteFormula;
+  d.parameter_line =
+      "SF model parameters: Wpa=9, Wpe=10, Wpo=3, Wao=6, Wae=-1, Woe=10 (kJ)";
+  return d;
+}();
 
 // Multiplicities of M1 and M2 in the order equation.
 constexpr double kNM1 = 1;
@@ -34,8 +38,7 @@ constexpr std::array<double, kPositions> kAlpha{1, 1, 1, 1};
 }  // namespace
 
 ModelResult biotite(OxideVector& wt, const Conditions& conditions, Console& console) {
-  ModelResult r;
-  r.warning = kParameterText;
+  ModelResult r = described(kDescription);
   const shared::BiotiteFormula f = shared::biotite_formula(wt, r);
   const OxideVector& c = f.c;
   const double al = f.al;

@@ -9,7 +9,11 @@
 namespace dovrel::set2 {
 
 namespace {
-constexpr std::string_view kModelText = "Nonideal mu-cel-fcel-pa (Brekka & Marrick 2002)";
+constexpr ModelDescription kDescription = [] {
+  ModelDescription d = shared::kMuscoviteFormula;
+  d.model_text = "Nonideal mu-cel-fcel-pa (Brekka & Marrick 2002)";
+  return d;
+}();
 
 // Reported end-members first, then the calcium, vacancy, ferric and titanium positions.
 enum { mu, cel, fcel, pa, cal, vac, fer, tit, kPositions };
@@ -35,9 +39,7 @@ InteractionMatrix<kPositions> interactions(double p, double t) {
 }  // namespace
 
 ModelResult muscovite(OxideVector& wt, const Conditions& conditions, Console& /*console*/) {
-  ModelResult r;
-  r.model_text = kModelText;
-  r.nend = 4;
+  ModelResult r = described(kDescription);
   InteractionMatrix<kPositions> w =
       interactions(conditions.pressure_kbar, conditions.temperature_k);
   shared::muscovite_formula(wt, r);

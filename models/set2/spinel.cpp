@@ -27,7 +27,7 @@ constexpr int kEnd = 3;
 }  // namespace
 
 ModelResult spinel(OxideVector& wt, const Conditions& conditions, Console& /*console*/) {
-  ModelResult r;
+  ModelResult r = described(shared::kSpinelFormula);
   shared::spinel_formula(wt, r);
   r.gamma.fill(1);
   r.nend = kEnd;

@@ -6,15 +6,17 @@
 namespace dovrel::set2 {
 
 namespace {
-constexpr std::string_view kModelText = "ideal mixing-on-sites model of MF90 (p100)";
+constexpr ModelDescription kDescription = [] {
+  ModelDescription d = shared::kTalcFormula;
+  d.model_text = "ideal mixing-on-sites model of MF90 (p100)";
+  return d;
+}();
 constexpr double kFerricTarget = 7;
 enum { ta, fta, tats, kEnd };
 }  // namespace
 
 ModelResult talc(OxideVector& wt, const Conditions& /*conditions*/, Console& /*console*/) {
-  ModelResult r;
-  r.model_text = kModelText;
-  r.nend = kEnd;
+  ModelResult r = described(kDescription);
   const shared::TalcSites s = shared::talc_sites(wt, r, kFerricTarget);
   const int n = r.nsites;
   r.ln_a[ta] = safeln(n, s.mg_m2 * s.mg_m2 * s.mg_m1 * s.si_t1 * s.si_t1);

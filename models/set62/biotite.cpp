@@ -9,8 +9,12 @@
 namespace dovrel::set62 {
 
 namespace {
-constexpr std::string_view kParameterText =
-    "SF model parameters: Wpa=12, Wpe=10, Wae=15 (kJ), setting Qod=0";
+constexpr ModelDescription kDescription = [] {
+  ModelDescription d = shared::kBiotiteFormula;
+  d.parameter_line =
+      "SF model parameters: Wpa=12, Wpe=10, Wae=15 (kJ), setting Qod=0";
+  return d;
+}();
 
 // Reported end-members first, then the Ti and the Fe3 biotites.
 enum { phl, ann, east, tbi, fbi, kPositions };
@@ -26,10 +30,7 @@ constexpr std::array<double, kPositions> kAlpha{1, 1, 1, 1, 1};
 }  // namespace
 
 ModelResult biotite(OxideVector& wt, const Conditions& conditions, Console& /*console*/) {
-  ModelResult r;
-  r.warning = kParameterText;
-  r.end_names[tbi] = "tbi";
-  r.end_names[fbi] = "fbi";
+  ModelResult r = described(kDescription);
   const shared::BiotiteFormula f = shared::biotite_formula(wt, r);
   const OxideVector& c = f.c;
   const double al = f.al;

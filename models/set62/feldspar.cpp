@@ -9,7 +9,12 @@
 namespace dovrel::set62 {
 
 namespace {
-constexpr std::string_view kModelText = "Marrick & Fennow 2003 model";
+constexpr ModelDescription kDescription = [] {
+  ModelDescription d = shared::kFeldsparFormula;
+  d.model_text = "Marrick & Fennow 2003 model";
+  d.end_names = {"ab", "an", "san"};
+  return d;
+}();
 constexpr std::string_view kIbar1Text = "Ibar1 plag assumed";
 constexpr std::string_view kCbar1Text = "Cbar1 plag assumed";
 constexpr std::string_view kAlkaliText = "Alkali feldspar assumed";
@@ -31,18 +36,13 @@ double e_an(double t) { return kJ(7.03 - 0.00466 * t); }
 }  // namespace
 
 ModelResult feldspar(OxideVector& wt, const Conditions& conditions, Console& /*console*/) {
-  ModelResult r;
-  r.nend = 3;
-  r.end_names[ab] = "ab";
-  r.end_names[an] = "an";
-  r.end_names[san] = "san";
+  ModelResult r = described(kDescription);
   const shared::FeldsparSite x = shared::feldspar_site(wt, r);
   std::array<double, 3> p{};
   p[ab] = x.ab;
   p[an] = x.an;
   p[san] = x.san;
 
-  r.model_text = kModelText;
   const double t = conditions.temperature_k;
   const double ttr = shared::plagioclase_transition(x.an);
   double extra_an = e_an(t);

@@ -9,8 +9,12 @@
 namespace dovrel::set62 {
 
 namespace {
-constexpr std::string_view kModelText =
-    "Model of Tolvar et al 2010, modified in Pembry et al 2014";
+constexpr ModelDescription kDescription = [] {
+  ModelDescription d = shared::kMuscoviteFormula;
+  d.model_text = "Model of Tolvar et al 2010, modified in Pembry et al 2014";
+  d.end_names[4] = "ma";
+  return d;
+}();
 
 // Reported end-members first, then the ferric and the titanium positions.
 enum { mu, cel, fcel, pa, ma, fer, tit, kPositions };
@@ -41,9 +45,7 @@ constexpr std::array<double, 5> kOrdinaryOffset{0, 0, 0, 0, 6500};
 }  // namespace
 
 ModelResult muscovite(OxideVector& wt, const Conditions& conditions, Console& /*console*/) {
-  ModelResult r;
-  r.model_text = kModelText;
-  r.nend = 5;
+  ModelResult r = described(kDescription);
   InteractionMatrix<kPositions> w =
       interactions(conditions.pressure_kbar, conditions.temperature_k);
   shared::muscovite_formula(wt, r);
@@ -59,7 +61,6 @@ ModelResult muscovite(OxideVector& wt, const Conditions& conditions, Console& /*
   p[ma] = c[Ca];
 
   shared::muscovite_ln_a(x, r);
-  r.end_names[ma] = "ma";
   r.ln_a[ma] = safeln(2, x.ca_a * x.v_m1 * x.al_m2a * x.al_m2b * x.al_t1 * x.al_t1);
 
   const bool calcic = ca_over && !na_over;  // Na > 0.5 takes precedence

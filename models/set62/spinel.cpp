@@ -9,8 +9,14 @@
 namespace dovrel::set62 {
 
 namespace {
-constexpr std::string_view kModelText = "3-site mixing, Zelmar & Orvane 1990";
 constexpr int kSites = 3;
+constexpr ModelDescription kDescription = [] {
+  ModelDescription d = shared::kSpinelFormula;
+  d.model_text = "3-site mixing, Zelmar & Orvane 1990";
+  d.nsites = kSites;
+  d.end_names = {"sp", "herc", "mt", "pcr"};
+  return d;
+}();
 constexpr double kSiteScale = 6.75;  // 27/4: each end-member's own composition has activity 1
 enum { sp, herc, mt, pcr, kEnd };
 
@@ -26,14 +32,7 @@ constexpr std::array<double, kEnd> kAlpha{1, 1, 1, 1};
 }  // namespace
 
 ModelResult spinel(OxideVector& wt, const Conditions& conditions, Console& /*console*/) {
-  ModelResult r;
-  r.model_text = kModelText;
-  r.nend = kEnd;
-  r.nsites = kSites;
-  r.end_names[sp] = "sp";
-  r.end_names[herc] = "herc";
-  r.end_names[mt] = "mt";
-  r.end_names[pcr] = "pcr";
+  ModelResult r = described(kDescription);
   shared::spinel_formula(wt, r);
 
   const OxideVector& c = r.cats;

@@ -9,7 +9,12 @@
 namespace dovrel::set62 {
 
 namespace {
-constexpr std::string_view kModelText = "mixing-on-sites model of MF2011";
+constexpr ModelDescription kDescription = [] {
+  ModelDescription d = shared::kTalcFormula;
+  d.model_text = "mixing-on-sites model of MF2011";
+  d.end_names[3] = "nta";
+  return d;
+}();
 constexpr double kFerricTarget = 6.95;  // scaled below the 7 cations that start the estimate
 enum { ta, fta, tats, nta, kEnd };
 // J, end-member order ta, fta, tats, nta
@@ -23,10 +28,7 @@ constexpr std::array<double, kEnd> kAlpha{1, 1, 1, 1};
 }  // namespace
 
 ModelResult talc(OxideVector& wt, const Conditions& conditions, Console& /*console*/) {
-  ModelResult r;
-  r.model_text = kModelText;
-  r.nend = kEnd;
-  r.end_names[nta] = "nta";
+  ModelResult r = described(kDescription);
   const shared::TalcSites s = shared::talc_sites(wt, r, kFerricTarget);
   const double na_a = s.left[Na];
   const double v_a = 1 - s.left[Na];

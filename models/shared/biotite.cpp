@@ -5,11 +5,7 @@
 namespace dovrel::shared {
 
 namespace {
-constexpr std::string_view kModelText =
-    "Al-M1 ordered, site-mixing model  + macroscopic RS gammas: (ann, phl, east, obi)";
-constexpr std::string_view kFerricText =
-    "Ferric from:  Tet + Oct cation sum = 6.9 for 11 oxygens. Max Ratio = 0.15";
-constexpr double kOxygens = 11;
+constexpr double kOxygens = kBiotiteFormula.oxygens;
 constexpr double kFerricTarget = 6.9;  // tetrahedral + octahedral cations
 constexpr double kMaxFerricRatio = 0.15;
 constexpr double kFixedSi = 2;  // Si on the fixed tetrahedral site
@@ -17,12 +13,6 @@ enum { phl, ann, east };
 }  // namespace
 
 BiotiteFormula biotite_formula(OxideVector& wt, ModelResult& r) {
-  r.needs_h2o = true;
-  r.model_text = kModelText;
-  r.ferric_text = kFerricText;
-  r.oxygens = kOxygens;
-  r.nend = 3;
-  r.nsites = 3;
   oxnorm(wt, kOxygens, r);
   mica_ferric(wt, r, kFerricTarget, kMaxFerricRatio);
 
@@ -36,9 +26,6 @@ BiotiteFormula biotite_formula(OxideVector& wt, ModelResult& r) {
 }
 
 void biotite_ln_a(const BiotiteSites& x, ModelResult& r) {
-  r.end_names[phl] = "phl";
-  r.end_names[ann] = "ann";
-  r.end_names[east] = "east";
   r.ln_a[phl] = safeln(3, 4 * x.k * x.mg_m1 * x.mg_m2 * x.mg_m2 * x.si_t1 * x.al_t1);
   r.ln_a[ann] = safeln(3, 4 * x.k * x.fe_m1 * x.fe_m2 * x.fe_m2 * x.si_t1 * x.al_t1);
   r.ln_a[east] = safeln(3, x.k * x.al_m1 * x.mg_m2 * x.mg_m2 * x.al_t1 * x.al_t1);

@@ -12,10 +12,9 @@ namespace dovrel::shared {
 
 namespace {
 // Pyroxene formula, both pyroxenes.
-constexpr std::string_view kFerricText = "Ferric from:  Cation Sum = 4 for 6 oxygens";
 constexpr std::string_view kHighSiWarning =
     "** warning: Si > 2.0, analysis may be unreliable **";
-constexpr double kOxygens = 6;
+constexpr double kOxygens = kPyroxeneFormula.oxygens;
 constexpr double kCationSum = 4;
 
 // Clinopyroxene.
@@ -26,8 +25,12 @@ constexpr double kOrderedNaMin = 0.4;  // sodium window of the ordered pyroxene,
 constexpr double kOrderedNaMax = 0.6;
 // ca_tschermak is the Ca-Tschermak pyroxene, reported as "cats".
 enum { di, hed, ca_tschermak, jd, acm, oen, kMembers };
-constexpr int kReported = 5;
-constexpr std::array<std::string_view, kMembers> kNames{"di", "hed", "cats", "jd", "acm", "oen"};
+constexpr int kReported = 5;  // oen is mixed but not reported
+constexpr ModelDescription kDescription = [] {
+  ModelDescription d = kPyroxeneFormula;
+  d.end_names = {"di", "hed", "cats", "jd", "acm"};
+  return d;
+}();
 // J, member order; only i < j is read.
 constexpr InteractionMatrix<kMembers> kW{{
     //  di  hed   cats   jd     acm    oen
@@ -43,9 +46,6 @@ constexpr std::array<double, kMembers> kAlpha{1.2, 1.2, 1.9, 1.2, 1.2, 1};
 
 PyroxeneSites pyroxene_sites(OxideVector& wt, ModelResult& r, double max_ferric_ratio,
                              bool warn_high_si) {
-  r.ferric_text = kFerricText;
-  r.oxygens = kOxygens;
-  r.nsites = 2;
   oxnorm(wt, kOxygens, r);
   ferric_if_due(wt, r, r.cation_total, kCationSum, kOxygens, max_ferric_ratio);
 
@@ -68,9 +68,7 @@ PyroxeneSites pyroxene_sites(OxideVector& wt, ModelResult& r, double max_ferric_
 }
 
 ModelResult clinopyroxene(OxideVector& wt, const Conditions& conditions, bool warn_high_si) {
-  ModelResult r;
-  r.nend = kReported;
-  for (int k = 0; k < kMembers; ++k) r.end_names[k] = kNames[k];
+  ModelResult r = described(kDescription);
   const PyroxeneSites s = pyroxene_sites(wt, r, kMaxFerricRatio, warn_high_si);
   const OxideVector& x = r.cats;
   const double v = s.v;

@@ -4,14 +4,10 @@
 namespace dovrel::shared {
 
 namespace {
-constexpr std::string_view kFerricText = "Ferric from:  all ferric";
-constexpr double kOxygens = 8;
+constexpr double kOxygens = kFeldsparFormula.oxygens;
 }  // namespace
 
 FeldsparSite feldspar_site(const OxideVector& wt, ModelResult& r) {
-  r.ferric_text = kFerricText;
-  r.oxygens = kOxygens;
-  r.nsites = 1;
   oxnorm(wt, kOxygens, r);
   const OxideVector& c = r.cats;
   const double sum = c[Ca] + c[Na] + c[K];

@@ -6,14 +6,20 @@
 
 namespace dovrel::shared {
 
+inline constexpr ModelDescription kFeldsparFormula{
+    .ferric_text = "Ferric from:  all ferric",
+    .oxygens = 8,
+    .nsites = 1,
+};
+
 struct FeldsparSite {
   double an;   // Ca/(Ca + Na + K)
   double ab;   // Na/(Ca + Na + K)
   double san;  // K/(Ca + Na + K)
 };
 
-// Sets the ferric note (all iron arrives as Fe2O3), the 8-oxygen basis and the single site,
-// normalises wt into r and returns the site fractions.
+// Normalises wt into r on 8 oxygens (all iron arrives as Fe2O3) and returns the fractions of
+// the single site.
 FeldsparSite feldspar_site(const OxideVector& wt, ModelResult& r);
 
 // Temperature (K) at or above which plagioclase of anorthite fraction x_an is disordered.

@@ -25,14 +25,31 @@ struct MuscoviteSites {
   double p_mu, p_cel, p_fcel, p_pa;
 };
 
-// The muscovite formula on 11 oxygens with its ferric estimate; sets the texts and counts
-// that both sets share.
+// What both sets' muscovite and biotite models share of their descriptions.
+inline constexpr ModelDescription kMuscoviteFormula{
+    .ferric_text = "Ferric from:  Tet + Oct cation sum = 6.05 for 11 oxygens. Max Ratio = 0.7",
+    .oxygens = 11,
+    .nsites = 2,
+    .end_names = {"mu", "cel", "fcel", "pa"},
+    .needs_h2o = true,
+};
+inline constexpr ModelDescription kBiotiteFormula{
+    .model_text =
+        "Al-M1 ordered, site-mixing model  + macroscopic RS gammas: (ann, phl, east, obi)",
+    .ferric_text = "Ferric from:  Tet + Oct cation sum = 6.9 for 11 oxygens. Max Ratio = 0.15",
+    .oxygens = 11,
+    .nsites = 3,
+    .end_names = {"phl", "ann", "east"},
+    .needs_h2o = true,
+};
+
+// The muscovite formula on 11 oxygens with its ferric estimate.
 void muscovite_formula(OxideVector& wt, ModelResult& r);
 
 // `cap_al_m2a`: Al on M2A at most 1.
 MuscoviteSites muscovite_sites(const OxideVector& cats, double o, bool cap_al_m2a);
 
-// Names and ln a of mu, cel, fcel and pa, the first four end-members of both sets.
+// ln a of mu, cel, fcel and pa, the first four end-members of both sets.
 void muscovite_ln_a(const MuscoviteSites& x, ModelResult& r);
 
 // Proportions of the formalism: mu, cel, fcel, pa in the first four positions, Fe3 and Ti in
@@ -51,7 +68,7 @@ std::array<double, N> muscovite_proportions(const MuscoviteSites& x, const Oxide
 }
 
 // The biotite formula on 11 oxygens with its ferric estimate and two Si on the fixed
-// tetrahedral site; sets the texts and counts that both sets share (not the warning line).
+// tetrahedral site.
 struct BiotiteFormula {
   OxideVector c;  // the cations left after the tetrahedral filling
   double si_t1;   // Si placed per T1 position
@@ -67,7 +84,7 @@ struct BiotiteSites {
   double mg_m2, fe_m2;
 };
 
-// Names and ln a of phl, ann and east, the end-members both sets report.
+// ln a of phl, ann and east, the end-members both sets report.
 void biotite_ln_a(const BiotiteSites& x, ModelResult& r);
 
 }  // namespace dovrel::shared

@@ -56,8 +56,24 @@ inline constexpr ModelDescription kIlmeniteHematiteFormula{
     .oxygens = 3,
     .nsites = 2,
 };
+inline constexpr ModelDescription kTalcFormula{
+    .ferric_text = "Ferric from:  Cation Sum = 7 for 11 oxygens. Max Ratio = 0.1",
+    .oxygens = 11,
+    .nsites = 3,
+    .end_names = {"ta", "fta", "tats"},
+    .needs_h2o = true,
+};
+inline constexpr ModelDescription kSpinelFormula{
+    .ferric_text = "Ferric from:  Cation Sum = 3 for 4 oxygens. Max Ratio = 0.9",
+    .oxygens = 4,
+};
+inline constexpr ModelDescription kPyroxeneFormula{
+    .ferric_text = "Ferric from:  Cation Sum = 4 for 6 oxygens",
+    .oxygens = 6,
+    .nsites = 2,
+};
 
-// Talc, both sets: counts, ferric text, 11-oxygen formula with the ferric estimate above 7
+// Talc, both sets: the 11-oxygen formula with the ferric estimate above 7
 // cations scaled to ferric_target, and the T1, M1 and M2 fractions. left is the work copy
 // after the sites took their cations.
 struct TalcSites {
@@ -81,7 +97,7 @@ FeMgMn fe_mg_mn_fractions(const OxideVector& cats);
 void fe_mg_mn_regular(double w_femg, double w_mgmn, double positions, const FeMgMn& x,
                       double rt, ModelResult& r);
 
-// Spinel, both sets: oxygen basis, ferric text, the formula and its ferric estimate.
+// Spinel, both sets: the formula and its ferric estimate.
 void spinel_formula(OxideVector& wt, ModelResult& r);
 
 // Ilmenite-hematite, both sets: end-member positions, the Fe2 of site A, and the common part

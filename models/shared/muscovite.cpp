@@ -5,9 +5,7 @@
 namespace dovrel::shared {
 
 namespace {
-constexpr std::string_view kFerricText =
-    "Ferric from:  Tet + Oct cation sum = 6.05 for 11 oxygens. Max Ratio = 0.7";
-constexpr double kOxygens = 11;
+constexpr double kOxygens = kMuscoviteFormula.oxygens;
 constexpr double kFerricTarget = 6.05;  // tetrahedral + octahedral cations
 constexpr double kMaxFerricRatio = 0.7;
 enum { mu, cel, fcel, pa };
@@ -19,10 +17,6 @@ void mica_ferric(OxideVector& wt, ModelResult& r, double target, double max_rati
 }
 
 void muscovite_formula(OxideVector& wt, ModelResult& r) {
-  r.ferric_text = kFerricText;
-  r.oxygens = kOxygens;
-  r.nsites = 2;
-  r.needs_h2o = true;
   oxnorm(wt, kOxygens, r);
   mica_ferric(wt, r, kFerricTarget, kMaxFerricRatio);
 }
@@ -57,10 +51,6 @@ MuscoviteSites muscovite_sites(const OxideVector& c, double o, bool cap_al_m2a) 
 }
 
 void muscovite_ln_a(const MuscoviteSites& x, ModelResult& r) {
-  r.end_names[mu] = "mu";
-  r.end_names[cel] = "cel";
-  r.end_names[fcel] = "fcel";
-  r.end_names[pa] = "pa";
   r.ln_a[mu] = safeln(2, 4 * x.k_a * x.v_m1 * x.al_m2a * x.al_m2b * x.al_t1 * x.si_t1);
   r.ln_a[cel] = safeln(2, x.k_a * x.v_m1 * x.mg_m2a * x.al_m2b * x.si_t1 * x.si_t1);
   r.ln_a[fcel] = safeln(2, x.k_a * x.v_m1 * x.fe_m2a * x.al_m2b * x.si_t1 * x.si_t1);

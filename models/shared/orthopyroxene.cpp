@@ -9,12 +9,15 @@
 namespace dovrel::shared {
 
 namespace {
-constexpr std::string_view kModelText = "M1-M2 site mixing + 1/4 T-site S mixing";
 constexpr double kMaxFerricRatio = 0.2;
 enum { en, fs, mgts, odi, mess, cren, kMembers };
-constexpr int kReported = 3;
-constexpr std::array<std::string_view, kMembers> kNames{"en",  "fs",   "mgts",
-                                                        "odi", "mess", "cren"};
+// odi, mess and cren are mixed but not reported.
+constexpr ModelDescription kDescription = [] {
+  ModelDescription d = kPyroxeneFormula;
+  d.model_text = "M1-M2 site mixing + 1/4 T-site S mixing";
+  d.end_names = {"en", "fs", "mgts"};
+  return d;
+}();
 // J at P kbar, member order; only i < j is read.
 InteractionMatrix<kMembers> interactions(double p) {
   return {{
@@ -31,10 +34,7 @@ constexpr std::array<double, kMembers> kAlpha{1, 1, 1, 1.2, 1, 1};
 }  // namespace
 
 ModelResult orthopyroxene(OxideVector& wt, const Conditions& conditions, bool warn_high_si) {
-  ModelResult r;
-  r.model_text = kModelText;
-  r.nend = kReported;
-  for (int k = 0; k < kMembers; ++k) r.end_names[k] = kNames[k];
+  ModelResult r = described(kDescription);
   const InteractionMatrix<kMembers> w = interactions(conditions.pressure_kbar);
   PyroxeneSites s = pyroxene_sites(wt, r, kMaxFerricRatio, warn_high_si);
   const OxideVector& x = r.cats;

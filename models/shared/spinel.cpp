@@ -5,16 +5,12 @@
 namespace dovrel::shared {
 
 namespace {
-constexpr std::string_view kFerricText =
-    "Ferric from:  Cation Sum = 3 for 4 oxygens. Max Ratio = 0.9";
-constexpr double kOxygens = 4;
+constexpr double kOxygens = kSpinelFormula.oxygens;
 constexpr double kCationSum = 3;
 constexpr double kMaxFerricRatio = 0.9;
 }  // namespace
 
 void spinel_formula(OxideVector& wt, ModelResult& r) {
-  r.ferric_text = kFerricText;
-  r.oxygens = kOxygens;
   oxnorm(wt, kOxygens, r);
   ferric_if_due(wt, r, r.cation_total, kCationSum, kOxygens, kMaxFerricRatio);
 }

@@ -6,23 +6,13 @@
 namespace dovrel::shared {
 
 namespace {
-constexpr std::string_view kFerricText =
-    "Ferric from:  Cation Sum = 7 for 11 oxygens. Max Ratio = 0.1";
-constexpr double kOxygens = 11;
-constexpr int kSites = 3;
+constexpr double kOxygens = kTalcFormula.oxygens;
 constexpr double kFerricAbove = 7;  // the estimate runs above this total, whatever its target
 constexpr double kMaxFerricRatio = 0.1;
 constexpr double kT2Si = 2;  // the two Si of T2, outside the mixing
 }  // namespace
 
 TalcSites talc_sites(OxideVector& wt, ModelResult& r, double ferric_target) {
-  r.ferric_text = kFerricText;
-  r.needs_h2o = true;
-  r.oxygens = kOxygens;
-  r.nsites = kSites;
-  r.end_names[0] = "ta";
-  r.end_names[1] = "fta";
-  r.end_names[2] = "tats";
   oxnorm(wt, kOxygens, r);
   if (wt[Fe2O3] == 0 && r.cation_total > kFerricAbove && wt[FeO] > 0)
     ferric(wt, r, r.cation_total, ferric_target, kOxygens, kMaxFerricRatio);

@@ -97,7 +97,7 @@ TEST(BiotiteSet62, PhlogopiteAloneGivesTheBinaryEnergies) {
   EXPECT_EQ(r.nend, 3);
   EXPECT_EQ(r.nsites, 3);
   EXPECT_TRUE(r.needs_h2o);
-  const std::array<std::string_view, 5> names{"phl", "ann", "east", "tbi", "fbi"};
+  const std::array<std::string_view, 5> names{"phl", "ann", "east", "", ""};  // tbi, fbi: not named
   for (std::size_t k = 0; k < 5; ++k) EXPECT_EQ(r.end_names[k], names[k]);
 }
 

@@ -148,7 +148,8 @@ TEST(ClinopyroxeneSet62, EndMembersAndExactThresholds) {
   OxideVector diopside = kCases[0].wt;
   const auto r = evaluate_mineral(set62_models(), cpx, diopside, kAt550, console);
   ASSERT_TRUE(r);
-  const std::array<std::string_view, 6> names{"di", "hed", "cats", "jd", "acm", "oen"};
+  // oen is mixed but neither reported nor named.
+  const std::array<std::string_view, 6> names{"di", "hed", "cats", "jd", "acm", ""};
   for (int k = 0; k < 6; ++k) EXPECT_EQ(r->end_names[k], names[k]);
   EXPECT_EQ(r->cats[Si], 2);  // exactly: no warning
   OxideVector at4 = kCases[1].wt;

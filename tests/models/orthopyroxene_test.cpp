@@ -141,7 +141,8 @@ TEST(OrthopyroxeneSet62, EndMembersAndLimitedEstimate) {
   OxideVector wt = kCases[5].wt;
   const auto r = evaluate_mineral(set62_models(), opx, wt, kAt550, console);
   ASSERT_TRUE(r);
-  const std::array<std::string_view, 6> names{"en", "fs", "mgts", "odi", "mess", "cren"};
+  // odi, mess and cren are mixed but neither reported nor named.
+  const std::array<std::string_view, 6> names{"en", "fs", "mgts", "", "", ""};
   for (int k = 0; k < 6; ++k) EXPECT_EQ(r->end_names[k], names[k]);
   EXPECT_NEAR(r->ferric_ratio, 0.2, 1e-12);
   EXPECT_GT(r->cation_total, 4);
