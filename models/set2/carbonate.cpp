@@ -21,7 +21,7 @@ enum { mag, sid, cc, rho, dol, ank };
 }  // namespace
 
 ModelResult carbonate(OxideVector& wt, const Conditions& conditions, Console& /*console*/) {
-  ModelResult r;
+  ModelResult r = described(shared::kCarbonateFormula);
   r.nend = 6;
   r.end_names[mag] = "mag";
   r.end_names[sid] = "sid";

@@ -26,7 +26,7 @@ constexpr std::array<double, kCalciteEnds> kAlpha{1, 1, 0.5, 1};
 }  // namespace
 
 ModelResult carbonate(OxideVector& wt, const Conditions& conditions, Console& /*console*/) {
-  ModelResult r;
+  ModelResult r = described(shared::kCarbonateFormula);
   const shared::CarbonateSites s = shared::carbonate_sites(wt, r);
   if (s.dolomite) {
     r.nend = 2;

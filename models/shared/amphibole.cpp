@@ -9,15 +9,12 @@
 namespace dovrel::shared {
 
 namespace {
-constexpr std::string_view kFerricText =
-    "Ferric from:  Av from max and min constraints. Marrick & Corvane 1993";
 constexpr std::string_view kFeMgText =
     "Ideal mixing model for Fe-Mg amphiboles (with half Smix on T1)";
 constexpr std::string_view kSodicText =
     "Ideal mixing model for sodic amphiboles (with half Smix on T1)";
 constexpr std::string_view kSiWarning = "** warning too much Si, analysis unreliable **";
 constexpr std::string_view kNoGroupWarning = "** no amphibole group fits this analysis **";
-constexpr double kOxygens = 23;
 constexpr double kMaxFerricRatio = 0.7;
 
 // Fe-Mg group
@@ -26,6 +23,15 @@ enum { cumm, grun };
 
 // Calcic group: the five end-members, then the positions without end-member.
 constexpr int kCalcicSites = 5;
+// What both sets share of the description; the set gives the model text, the group found
+// gives the end-members (and the Fe-Mg and sodic groups their own text and sites).
+constexpr ModelDescription kFormula{
+    .ferric_text = "Ferric from:  Av from max and min constraints. Marrick & Corvane 1993",
+    .oxygens = 23,
+    .nsites = kCalcicSites,
+    .needs_h2o = true,
+};
+constexpr double kOxygens = kFormula.oxygens;
 enum { tr, fact, ts, parg, gl, ferric_pos, potassium, m4_femg, manganese, titanium };
 constexpr std::array<double, kCalcicPositions> kCalcicAlpha{1, 1, 1.5, 1.7, 0.8,
                                                             1.5, 1, 1, 1, 1};
@@ -169,12 +175,8 @@ double amphibole_ferric_factor(const OxideVector& c) {
 
 ModelResult amphibole(OxideVector& wt, const Conditions& conditions,
                       const AmphiboleConstants& constants) {
-  ModelResult r;
+  ModelResult r = described(kFormula);
   r.model_text = constants.model_text;
-  r.ferric_text = kFerricText;
-  r.oxygens = kOxygens;
-  r.nsites = kCalcicSites;
-  r.needs_h2o = true;
   oxnorm(wt, kOxygens, r);
   if (wt[Fe2O3] == 0 && wt[FeO] > 0)
     ferric(wt, r, 1, amphibole_ferric_factor(r.cats), kOxygens, kMaxFerricRatio);

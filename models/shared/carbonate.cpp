@@ -7,7 +7,6 @@
 namespace dovrel::shared {
 
 namespace {
-constexpr std::string_view kFerricText = "Ferric from:  all ferrous";
 constexpr double kCationSum = 2;
 // A nearly full Ca site with little Ca left over orders as dolomite.
 constexpr double kMinCaA = 0.6;
@@ -15,9 +14,6 @@ constexpr double kMaxLeftoverCa = 0.1;
 }  // namespace
 
 CarbonateSites carbonate_sites(const OxideVector& wt, ModelResult& r) {
-  r.ferric_text = kFerricText;
-  r.oxygens = 0;  // normalised to cations, not oxygens
-  r.needs_co2 = true;
   catnorm(wt, kCationSum, r);
 
   OxideVector c = r.cats;

@@ -108,7 +108,13 @@ enum : std::size_t { ilm, hem, mn_titanate, gei };
 enum class Fe2OnA { BalancesTi, Analysed };
 double ilmenite_hematite_ideal(OxideVector& wt, ModelResult& r, Fe2OnA fe2_on_a);
 
-// Carbonate, both sets: texts, 2-cation normalisation, the dolomite A and B fractions and the
+inline constexpr ModelDescription kCarbonateFormula{
+    .ferric_text = "Ferric from:  all ferrous",
+    .oxygens = 0,  // normalised to cations, not oxygens
+    .needs_co2 = true,
+};
+
+// Carbonate, both sets: 2-cation normalisation, the dolomite A and B fractions and the
 // structure test. fe_b and mg_b are 0 without Fe2, Mg and Mn.
 struct CarbonateSites {
   double ca_a, fe_b, mg_b;
