@@ -471,6 +471,7 @@ PYBIND11_MODULE(dovrel, m) {
   m.doc() =
       "Structural formulas and end-member activities with propagated uncertainties from "
       "electron-microprobe analyses: the evaluation of the dovrel62 and dovrel2 programs.";
+  m.attr("__version__") = DOVREL_VERSION;
 
   py::class_<EndMemberRow>(m, "EndMember", "One end-member of an evaluated analysis.")
       .def_readonly("name", &EndMemberRow::name)
