@@ -116,28 +116,40 @@ class Inputs(unittest.TestCase):
         self.assertEqual(khoharite.activity, khoharite.ideal_activity * khoharite.gamma)
 
 
-class Threads(unittest.TestCase):
-    def test_the_gil_is_released_while_the_models_run(self):
-        # With a switch interval this long the interpreter never takes the GIL from a thread:
-        # the main thread returns from start() only when the worker gives the GIL up. Before
-        # its first call has finished, that can only be the module letting it go.
-        calls, done = 50, []
+class Threads(TempDirTestCase, unittest.TestCase):
+    def main_thread_runs_during(self, call):
+        """Whether the main thread ran while `call` ran on a worker thread.
+
+        With a switch interval this long the interpreter never takes the GIL from a thread:
+        the main thread returns from start() only when the worker gives the GIL up, which
+        before the call has returned only the module does.
+        """
+        done = []
 
         def work():
-            for _ in range(calls):
-                dovrel.evaluate("g", GARNET)
-                done.append(True)
+            call()
+            done.append(True)
 
         interval = sys.getswitchinterval()
         sys.setswitchinterval(1000)
         try:
             worker = threading.Thread(target=work)
             worker.start()
-            done_when_main_ran = len(done)
+            ran_during_the_call = not done
             worker.join()
         finally:
             sys.setswitchinterval(interval)
-        self.assertLess(done_when_main_ran, calls)
+        self.assertTrue(done)
+        return ran_during_the_call
+
+    def test_the_gil_is_let_go_while_a_file_runs(self):
+        # A run is one long stretch without Python; evaluate and evaluate_table let the GIL go
+        # in the same way, but around work too short (or between pandas calls that let it go
+        # themselves) for this check to tell.
+        path = self.make_temp_dir() / "many.txt"
+        header, samples = EXAMPLE.read_text().replace("*\n", "").split("\n", 1)
+        path.write_text(header + "\n" + samples * 40)
+        self.assertTrue(self.main_thread_runs_during(lambda: dovrel.run_file(path)))
 
 
 class Refusals(TempDirTestCase, unittest.TestCase):
