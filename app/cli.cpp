@@ -8,6 +8,7 @@
 
 #include "app/front_end.hpp"
 #include "app/run.hpp"
+#include "input/minerals.hpp"
 
 namespace dovrel {
 
@@ -23,23 +24,37 @@ std::optional<unsigned> parse_jobs(std::string_view text) {
 namespace {
 
 void print_usage(std::ostream& out, std::string_view program) {
-  out << "Usage: " << program << " [-P KBAR] [-T DEGC] [-j N] FILE...\n"
+  out << "Usage: " << program << " [-P KBAR] [-T DEGC] [-j N] [--csv] FILE...\n"
       << "Recalculates the mineral analyses of each FILE to structural formulas and end-member\n"
       << "activities with their uncertainties, and writes beside it the sample report\n"
       << "(BASE_o.txt), the summary table (BASE_tab.txt) and the equilith data file\n"
       << "(BASE_eqd.txt), where BASE is FILE without its extension.\n\n"
+      << "A FILE ending in .csv or .tsv is read as a spreadsheet table: a header row with a\n"
+      << "mineral column, a sample column and oxide columns, then one row per analysis.\n"
+      << "Any other FILE is read in the classic format.\n\n"
       << "  -P KBAR     pressure in kbar (default 6)\n"
       << "  -T DEGC     temperature in degrees Celsius (default 550)\n"
       << "  -j N        evaluate samples on N threads (default 0: one per core); the outputs\n"
       << "              are the same for any N\n"
+      << "  --csv       also write BASE_formula.csv and BASE_activities.csv\n"
       << "  --help      show this help and exit\n"
       << "  --version   show the version and exit\n\n"
       << "The paths written go to standard output, one per line; warnings, a summary line\n"
       << "after each file and every other message go to standard error.\n\n"
       << "Without any argument the program opens its window (this needs a display).\n\n"
-      << "Exit status: 0 when every file ran, 1 when a file could not be read or written or\n"
-      << "held a malformed number, 2 for bad usage or impossible conditions (a temperature\n"
-      << "at or below absolute zero, a negative pressure).\n";
+      << "Mineral codes and the other names they may be given by (any case):\n";
+  for (std::size_t i = 0; i < kMineralCount; ++i) {
+    std::string line = "  " + std::string(kMineralCodes[i]) + std::string(8, ' ');
+    line.resize(10, ' ');
+    for (const std::string_view alias : aliases_of(static_cast<Mineral>(i)))
+      line += std::string(alias) + ", ";
+    line.resize(line.size() - 2);  // the last ", ", or the padding of a code without aliases
+    out << line << '\n';
+  }
+  out << "\nExit status: 0 when every file ran, 1 when a file could not be read or written or\n"
+      << "held input that cannot be read safely (a malformed number, no oxide column in the\n"
+      << "header), 2 for bad usage or impossible conditions (a temperature at or below absolute\n"
+      << "zero, a negative pressure).\n";
 }
 
 std::string counted(std::size_t n, std::string_view one, std::string_view many) {
@@ -115,6 +130,8 @@ int run_command_line(const ModelSet& set, int argc, const char* const* argv, std
     } else if (arg == "--help" || arg == "-h") {
       print_usage(out, program);
       return kExitOk;
+    } else if (arg == "--csv") {
+      settings.csv_tables = true;
     } else if (arg == "--version") {
       out << program << " " << DOVREL_VERSION << '\n';
       return kExitOk;

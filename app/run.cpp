@@ -10,7 +10,11 @@
 
 #include "app/ordered_run.hpp"
 #include "formula/normalise.hpp"
+#include "input/input_error.hpp"
+#include "input/minerals.hpp"
+#include "input/sample_reader.hpp"
 #include "models/dispatcher.hpp"
+#include "output/csv_tables.hpp"
 #include "output/equilith.hpp"
 #include "output/report.hpp"
 #include "output/table.hpp"
@@ -24,6 +28,8 @@ namespace {
 constexpr double kCelsiusToKelvin = 273;  // the models' own conversion
 constexpr double kAbsoluteZeroCelsius = -273.15;
 constexpr auto kProgressInterval = std::chrono::milliseconds(100);
+// An analysis in weight percent above this total is more likely mistyped than analysed.
+constexpr double kMaxPlausibleTotal = 102;
 
 // All iron of a feldspar is taken as ferric.
 void feldspar_iron_as_ferric(OxideVector& wt) {
@@ -35,6 +41,15 @@ void feldspar_iron_as_ferric(OxideVector& wt) {
 void require_computable(const RunSettings& settings) {
   if (auto error = conditions_error(settings)) throw RunError(*error);
 }
+
+// The classic code of the sample's mineral where it names one ("Grt" is shown as g), else the
+// code as written.
+std::string_view shown_code(const SampleOutcome& sample) {
+  return sample.mineral ? kMineralCodes[*sample.mineral] : std::string_view(sample.record.code);
+}
+
+// The oxide total of the analysis in weight percent (100 for one given in cations).
+double oxide_total(OxideVector wt) { return wtpercent(wt); }
 
 }  // namespace
 
@@ -48,7 +63,7 @@ EvaluatedSample evaluate_record(const ModelSet& set, const Conditions& condition
   sample.record = std::move(record);
   sample.wt = sample.record.wt;
   wtpercent(sample.wt);
-  const auto mineral = find_mineral(sample.record.code);
+  const auto mineral = find_mineral_or_alias(sample.record.code);
   if (!mineral || set.models[*mineral] == nullptr) {
     sample.skip_reason = "unknown mineral code \"" + sample.record.code + "\"";
     return sample;
@@ -60,6 +75,13 @@ EvaluatedSample evaluate_record(const ModelSet& set, const Conditions& condition
     sample.skip_reason =
         "the " + std::string(kMineralCodes[*mineral]) + " model cannot evaluate this analysis";
   return sample;
+}
+
+RunError input_error_in(const fs::path& file, const InputError& error) {
+  if (dynamic_cast<const NoOxideColumn*>(&error) != nullptr)
+    return RunError("no oxide column recognised in the header of " + file.string());
+  return RunError(file.string() + (error.line() == 0 ? "" : ":" + std::to_string(error.line())) +
+                  ": " + error.what());
 }
 
 RunError malformed_in(const fs::path& file, const MalformedNumber& malformed) {
@@ -80,17 +102,18 @@ class ClassicWriters {
 
   void take(const SampleOutcome& sample) {
     const SampleRecord& record = sample.record;
+    const std::string_view code = shown_code(sample);
     if (sample.evaluation == nullptr) {
-      write_skipped_block(streams_.report, record.code, record.name,
+      write_skipped_block(streams_.report, code, record.name,
                           sample.mineral ? kCannotEvaluate : kUnknownCode);
       return;
     }
     const ModelResult& result = sample.evaluation->result;
     const double oxide_total =
         write_sample_block(streams_.report, streams_.equilith,
-                           {record.code, record.name, sample.wt, result,
+                           {code, record.name, sample.wt, result,
                             sample.evaluation->uncertainty});
-    table_.add(record.name, record.code, sample.wt, result.cats, oxide_total,
+    table_.add(record.name, code, sample.wt, result.cats, oxide_total,
                result.cation_total, result.oxygens);
     needs_h2o_ = needs_h2o_ || result.needs_h2o;
     needs_co2_ = needs_co2_ || result.needs_co2;
@@ -106,6 +129,33 @@ class ClassicWriters {
   SummaryTable table_;
   bool needs_h2o_ = false;
   bool needs_co2_ = false;
+};
+
+// The formula and activities tables, fed one outcome at a time.
+class CsvWriters {
+ public:
+  CsvWriters(const ModelSet& set, const RunSettings& settings, std::ostream& formula,
+             std::ostream& activities)
+      : run_{set.program, set.name, settings.pressure_kbar, settings.temperature_c},
+        formula_(formula),
+        activities_(activities) {
+    write_formula_header(formula_);
+    write_activities_header(activities_);
+  }
+
+  void take(const SampleOutcome& sample) {
+    const SampleEvaluation* e = sample.evaluation;
+    const CsvSample row{sample.record.name, shown_code(sample), sample.wt,
+                        e ? &e->result : nullptr, e ? &e->uncertainty : nullptr,
+                        e ? std::string_view("ok") : sample.skip_reason};
+    write_formula_row(formula_, run_, row);
+    write_activity_rows(activities_, run_, row);
+  }
+
+ private:
+  CsvRun run_;
+  std::ostream& formula_;
+  std::ostream& activities_;
 };
 
 // Passes the order-equation solver's lines on and keeps them for the summary.
@@ -242,8 +292,11 @@ RunSummary run_analysis(const ModelSet& set, const RunSettings& settings,
   const auto warn = [&](std::size_t line, const std::string& text) {
     reader_warnings.push_back({input.path, line, text});
   };
-  AnalysisReader reader(input.stream, warn);
+  const auto reader = make_sample_reader(input.stream, input.path, warn);
   ClassicWriters classic(set, settings, outputs);
+  std::optional<CsvWriters> csv;
+  if (outputs.formula_csv != nullptr && outputs.activities_csv != nullptr)
+    csv.emplace(set, settings, *outputs.formula_csv, *outputs.activities_csv);
   ProgressReporter progress(hooks, input);
   const unsigned threads = thread_count(settings.jobs);
 
@@ -253,12 +306,20 @@ RunSummary run_analysis(const ModelSet& set, const RunSettings& settings,
     if (read_failed) return std::nullopt;
     ReadRecord read;
     try {
-      read.record = reader.next();
+      read.record = reader->next();
     } catch (const MalformedNumber&) {
+      read.failure = std::current_exception();
+      read_failed = true;
+    } catch (const InputError&) {
       read.failure = std::current_exception();
       read_failed = true;
     }
     if (!read.record && !read.failure) return std::nullopt;
+    if (read.record) {
+      if (const double total = oxide_total(read.record->wt); total > kMaxPlausibleTotal)
+        warn(read.record->line, fmt::format("sample {}: oxide total {:.2f} is above {}",
+                                            read.record->name, total, kMaxPlausibleTotal));
+    }
     read.warnings = std::exchange(reader_warnings, {});
     const auto position = input.stream.tellg();
     if (position >= 0) read.bytes_read = static_cast<std::uintmax_t>(position);
@@ -282,6 +343,7 @@ RunSummary run_analysis(const ModelSet& set, const RunSettings& settings,
     const EvaluatedSample& sample = evaluated.sample;
     const SampleOutcome outcome = sample.outcome();
     classic.take(outcome);
+    if (csv) csv->take(outcome);
     if (hooks.sample) hooks.sample(outcome);
 
     ++summary.samples;
@@ -299,6 +361,7 @@ RunSummary run_analysis(const ModelSet& set, const RunSettings& settings,
   run_ordered<ReadRecord>(threads, read, evaluate, write);
   for (const RunWarning& warning : reader_warnings) add_warning(summary, hooks, warning);
   throw_if_cancelled(hooks);
+  if (summary.samples == 0) add_warning(summary, hooks, {input.path, 0, "no sample in this file"});
   classic.finish();
   progress.finish();
   return summary;
@@ -310,7 +373,8 @@ OutputPaths output_paths(const fs::path& input) {
   const std::size_t dot = path.rfind('.');
   const std::string base =
       dot != std::string::npos && dot >= name_start ? path.substr(0, dot) : path;
-  return {base + "_o.txt", base + "_tab.txt", base + "_eqd.txt"};
+  return {base + "_o.txt", base + "_tab.txt", base + "_eqd.txt", base + "_formula.csv",
+          base + "_activities.csv"};
 }
 
 RunSummary run_file(const ModelSet& set, const RunSettings& settings, const fs::path& input,
@@ -321,14 +385,24 @@ RunSummary run_file(const ModelSet& set, const RunSettings& settings, const fs::
   PendingOutput report(paths.report);
   PendingOutput table(paths.table);
   PendingOutput equilith(paths.equilith);
-  PendingOutput* const outputs[] = {&report, &table, &equilith};
+  std::vector<PendingOutput*> outputs{&report, &table, &equilith};
+  std::optional<PendingOutput> formula_csv;
+  std::optional<PendingOutput> activities_csv;
+  OutputStreams streams{report.stream(), table.stream(), equilith.stream()};
+  if (settings.csv_tables) {
+    streams.formula_csv = &formula_csv.emplace(paths.formula_csv).stream();
+    streams.activities_csv = &activities_csv.emplace(paths.activities_csv).stream();
+    outputs.insert(outputs.end(), {&*formula_csv, &*activities_csv});
+  }
 
   RunSummary summary;
   try {
-    summary = run_analysis(set, settings, {analysis.stream(), input, analysis.size()},
-                           {report.stream(), table.stream(), equilith.stream()}, console, hooks);
+    summary = run_analysis(set, settings, {analysis.stream(), input, analysis.size()}, streams,
+                           console, hooks);
   } catch (const MalformedNumber& malformed) {
     throw malformed_in(input, malformed);
+  } catch (const InputError& error) {
+    throw input_error_in(input, error);
   }
   analysis.check();
   for (PendingOutput* output : outputs) output->close();

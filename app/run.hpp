@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/files.hpp"
+#include "input/input_error.hpp"
 #include "input/reader.hpp"
 #include "models/model.hpp"
 #include "uncertainty/propagation.hpp"
@@ -121,6 +122,10 @@ struct EvaluatedSample {
 EvaluatedSample evaluate_record(const ModelSet& set, const Conditions& conditions,
                                 SampleRecord record, Console& console);
 
+// Input of a file that cannot be read safely (input/input_error.hpp), as every front end
+// reports it: "FILE:LINE: message", or "no oxide column recognised in the header of FILE".
+RunError input_error_in(const std::filesystem::path& file, const InputError& error);
+
 // A malformed number of a file as every front end reports it.
 RunError malformed_in(const std::filesystem::path& file, const MalformedNumber& malformed);
 
@@ -134,23 +139,30 @@ struct OutputStreams {
   std::ostream& report;
   std::ostream& table;
   std::ostream& equilith;
+  // The CSV tables, where RunSettings::csv_tables asks for them.
+  std::ostream* formula_csv = nullptr;
+  std::ostream* activities_csv = nullptr;
 };
 
-// Reads the analysis and writes the outputs, starting with the report's heading. Throws
-// MalformedNumber (input/reader.hpp) on a malformed number and RunCancelled. The summary's
+// Reads the analysis (a spreadsheet table where input.path ends in .csv or .tsv, else the
+// classic format) and writes the outputs, starting with the report's heading. Throws
+// MalformedNumber (input/reader.hpp) on a malformed number, InputError
+// (input/input_error.hpp) on other input that cannot be read safely, and RunCancelled. The summary's
 // list of written files stays empty: the streams are the caller's.
 RunSummary run_analysis(const ModelSet& set, const RunSettings& settings,
                         const AnalysisInput& input, const OutputStreams& outputs,
                         Console& console, const RunHooks& hooks = {});
 
 struct OutputPaths {
-  std::filesystem::path report;    // base + "_o.txt"
-  std::filesystem::path table;     // base + "_tab.txt"
-  std::filesystem::path equilith;  // base + "_eqd.txt"
+  std::filesystem::path report;          // base + "_o.txt"
+  std::filesystem::path table;           // base + "_tab.txt"
+  std::filesystem::path equilith;        // base + "_eqd.txt"
+  std::filesystem::path formula_csv;     // base + "_formula.csv"
+  std::filesystem::path activities_csv;  // base + "_activities.csv"
 };
 
 // The base name is the input path less the extension of its file name: /data/run.1/s.txt
-// gives /data/run.1/s_o.txt.
+// gives /data/run.1/s_o.txt, /data/s.csv gives /data/s_o.txt and /data/s_formula.csv.
 OutputPaths output_paths(const std::filesystem::path& input);
 
 // Runs one analysis file. Every output is written beside its final name; only when all are

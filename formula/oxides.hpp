@@ -60,9 +60,6 @@ inline constexpr std::array<std::string_view, kMineralCount> kMineralCodes{
     "mu", "bi", "amph", "fsp", "ep", "g", "cpx", "opx", "chl", "ta", "scap", "ol",
     "ctd", "cd", "st", "sp", "carb", "ilhem", "spr", "osm", "stp", "pmp", "pre"};
 
-// The oxide named by a header field ("SiO2", case-sensitive), if any.
-std::optional<Oxide> find_oxide(std::string_view header_field);
-
 // The mineral of a sample code ("g"), if it is one of the 23 (case-sensitive).
 std::optional<Mineral> find_mineral(std::string_view code);
 

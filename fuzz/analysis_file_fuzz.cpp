@@ -6,6 +6,7 @@
 
 #include "app/run.hpp"
 #include "checks.hpp"
+#include "input/input_error.hpp"
 #include "input/reader.hpp"
 #include "output/report.hpp"
 
@@ -29,6 +30,8 @@ void run_one(const dovrel::ModelSet& set, std::string_view input) {
                                   {report, table, equilith}, console);
   } catch (const dovrel::MalformedNumber&) {
     return;  // the run of that file stops with its message
+  } catch (const dovrel::InputError&) {
+    return;  // a header without oxides, or with two columns of one: likewise
   }
   const std::string r = report.str(), t = table.str(), e = equilith.str();
   dovrel::fuzzing::check_finite_numbers(input, r + t + e);

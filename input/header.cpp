@@ -82,4 +82,8 @@ std::optional<std::string> oxide_column_conflict(
   return std::nullopt;
 }
 
+std::string too_many_values(std::size_t values, std::size_t columns) {
+  return fmt::format("{} values for {} columns: decimal commas?", values, columns);
+}
+
 }  // namespace dovrel

@@ -35,4 +35,8 @@ std::optional<std::string> oxide_column_conflict(
     std::span<const std::string_view> names,
     const std::vector<std::optional<OxideColumn>>& columns);
 
+// The warning for a line with more values than the header has columns, which decimal commas
+// in a comma-separated line give.
+std::string too_many_values(std::size_t values, std::size_t columns);
+
 }  // namespace dovrel

@@ -1,5 +1,9 @@
 #include "input/reader.hpp"
 
+#include <algorithm>
+#include <span>
+
+#include "input/input_error.hpp"
 
 namespace dovrel {
 
@@ -82,8 +86,14 @@ void AnalysisReader::read_header() {
   const auto header = next_nonblank();
   if (!header) return;
   const auto fields = split_fields(*header);
-  for (std::size_t i = 0; i < kOxideCount && i < fields.size(); ++i)
-    column_oxide_[i] = find_oxide(fields[i]);
+  const std::span<const std::string_view> counted(fields.data(),
+                                                  std::min(fields.size(), kOxideCount));
+  const auto columns = find_oxide_columns(counted);
+  if (std::none_of(columns.begin(), columns.end(), [](const auto& c) { return c.has_value(); }))
+    throw NoOxideColumn(lines_.line_number());
+  if (const auto conflict = oxide_column_conflict(counted, columns))
+    throw InputError(lines_.line_number(), *conflict);
+  std::copy(columns.begin(), columns.end(), column_oxide_.begin());
   header_names_.assign(fields.begin(), fields.end());
 }
 
@@ -129,10 +139,13 @@ std::optional<SampleRecord> AnalysisReader::next() {
   if (malformed)
     throw MalformedNumber(std::string(fields[*malformed]), lines_.line_number(),
                           describe_column(*malformed));
+  if (fields.size() > header_names_.size())
+    warn_(lines_.line_number(), too_many_values(fields.size(), header_names_.size()));
   for (std::size_t i = 0; i < kOxideCount; ++i) {
     if (!column_oxide_[i]) continue;
     // Negative values count as 0 (this also clears a negative zero such as "-0").
-    sample.wt[*column_oxide_[i]] = values[i] > 0 ? values[i] : 0.0;
+    const double wt = values[i] * column_oxide_[i]->factor;
+    sample.wt[column_oxide_[i]->oxide] = wt > 0 ? wt : 0.0;
   }
   return sample;
 }

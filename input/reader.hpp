@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "formula/oxides.hpp"
+#include "input/header.hpp"
 
 namespace dovrel {
 
@@ -69,18 +70,28 @@ struct SampleRecord {
   std::size_t line = 0;  // line number of the sample line
 };
 
+// What a run reads its samples from, whatever the format of the file.
+class SampleReader {
+ public:
+  // A warning about the line numbered so (counted from 1; 0 for the whole file).
+  using Warn = std::function<void(std::size_t line, const std::string& text)>;
+  virtual ~SampleReader() = default;
+  // The next sample, or nothing at the end. Throws InputError (input/input_error.hpp) and
+  // MalformedNumber.
+  virtual std::optional<SampleRecord> next() = 0;
+};
+
 // Walks an analysis file sample by sample. Blank lines are skipped; the end of the input ends
 // the samples like the "*" line; a sample line without its oxide line at the end is dropped
 // with a warning. An oxide line with fewer than 11 values leaves the rest 0.
-class AnalysisReader {
+// The header's oxide names follow input/header.hpp; a header that names no oxide, or two
+// columns of one oxide, stop the run (InputError).
+class AnalysisReader : public SampleReader {
  public:
-  // A warning about the line numbered so (counted from 1).
-  using Warn = std::function<void(std::size_t line, const std::string& text)>;
   AnalysisReader(std::istream& in, Warn warn);
 
   // The next sample, or nothing at the end mark or the end of the input.
-  // Throws MalformedNumber.
-  std::optional<SampleRecord> next();
+  std::optional<SampleRecord> next() override;
 
  private:
   std::optional<std::string> next_nonblank();
@@ -94,7 +105,7 @@ class AnalysisReader {
   std::string describe_column(std::size_t i) const;
 
   // Oxide fed by each of the first 11 columns; none for a column whose header names no oxide.
-  std::array<std::optional<Oxide>, kOxideCount> column_oxide_{};
+  std::array<std::optional<OxideColumn>, kOxideCount> column_oxide_{};
   std::vector<std::string> header_names_;
 };
 

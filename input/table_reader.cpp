@@ -36,12 +36,19 @@ std::string_view trim(std::string_view s) {
   return s;
 }
 
+// A number as the classic format writes it is read with the classic grammar, so that both
+// formats give the same double for the same text ("1.23" is 123 divided by 10 twice); other
+// numbers ("1.5E-2", "+5") as the C++ library reads them.
 std::optional<double> plain_number(std::string_view text, bool decimal_comma) {
   std::string s(trim(text));
   if (decimal_comma) std::replace(s.begin(), s.end(), ',', '.');
+  if (s.starts_with('+')) s.erase(0, 1);
+  if (std::any_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+    const ParsedNumber classic = parse_oxide_number(s);
+    if (!classic.malformed) return classic.value;
+  }
   const char* first = s.data();
   const char* last = first + s.size();
-  if (first != last && *first == '+') ++first;
   double value = 0;
   const auto [end, error] = std::from_chars(first, last, value);
   if (first == last || error != std::errc() || end != last || !std::isfinite(value))
@@ -190,8 +197,7 @@ std::optional<SampleRecord> TableReader::to_sample(const Row& row) {
   const std::size_t values = static_cast<std::size_t>(row.cells.rend() - filled);
   if (values == 0) return std::nullopt;
   if (values > header_.size())
-    warn_(row.line, fmt::format("{} values for {} columns: decimal commas?", values,
-                                header_.size()));
+    warn_(row.line, too_many_values(values, header_.size()));
   const auto cell = [&](std::size_t column) -> std::string_view {
     return column < row.cells.size() ? std::string_view(row.cells[column]) : std::string_view();
   };

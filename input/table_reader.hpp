@@ -41,11 +41,8 @@ ParsedCell parse_cell(std::string_view cell, bool decimal_comma);
 // breaks). The delimiter is taken from the header line: tab, semicolon or comma, whichever it
 // holds most of outside quotes. A UTF-8 byte-order mark is dropped; lines end at LF, CR or
 // CR LF. Rows of empty cells are skipped.
-class TableReader {
+class TableReader : public SampleReader {
  public:
-  // Each warning with the line it concerns (0 for the whole file).
-  using Warn = std::function<void(std::size_t line, const std::string& text)>;
-
   TableReader(std::istream& in, Warn warn);
   ~TableReader();
   TableReader(const TableReader&) = delete;
@@ -54,7 +51,7 @@ class TableReader {
   // The next analysis, or nothing at the end of the input. Throws InputError (a malformed
   // cell, a header without a mineral or an oxide column, two columns of one oxide, broken
   // quoting) and NoOxideColumn.
-  std::optional<SampleRecord> next();
+  std::optional<SampleRecord> next() override;
 
  private:
   struct Row {

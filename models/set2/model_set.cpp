@@ -40,7 +40,8 @@ const ModelSet& set2_models() {
   static const ModelSet set{.program = "dovrel2",
                             .caption = "Dovrel 2",
                             .title_line = "",
-                            .models = kModels};
+                            .models = kModels,
+                            .name = "2"};
   return set;
 }
 

@@ -40,7 +40,8 @@ const ModelSet& set62_models() {
   static const ModelSet set{.program = "dovrel62",
                             .caption = "Dovrel 62",
                             .title_line = "Output from program dovrel62.",
-                            .models = kModels};
+                            .models = kModels,
+                            .name = "62"};
   return set;
 }
 

@@ -73,7 +73,9 @@ TEST_F(RunFile, WholeRunMatchesTheHandDerivedFiles) {
       {4, "xx", "S2", "unknown mineral code \"xx\""},
       {6, "ol", "S4", "the ol model cannot evaluate this analysis"}};
   EXPECT_EQ(summary.skipped_samples, skipped);
-  EXPECT_TRUE(summary.warnings.empty());
+  // 60.09 + 80.64: exact moles are no weight percents.
+  EXPECT_EQ(summary.warnings,
+            (std::vector<RunWarning>{{file, 2, "sample S1: oxide total 140.73 is above 102"}}));
 }
 
 TEST_F(RunFile, Dovrel2WritesNoTitleLine) {
@@ -163,12 +165,12 @@ TEST_F(RunFile, HooksFollowTheRunInInputOrder) {
 
   EXPECT_EQ(seen, (std::vector<SeenSample>{
                       {2, "S1", true, true}, {4, "S2", false, false}, {6, "S4", false, true}}));
-  ASSERT_EQ(warnings.size(), 1u);
-  EXPECT_EQ(warnings[0].file, file);
-  EXPECT_EQ(warnings[0].line, 8u);
-  EXPECT_EQ(warnings[0].text, "sample S5 has no oxide line before the end of the file; it is dropped");
-  ASSERT_EQ(summary.warnings.size(), 1u);
-  EXPECT_EQ(summary.warnings[0].line, 8u);
+  ASSERT_EQ(warnings.size(), 2u);
+  EXPECT_EQ(warnings[0].line, 2u);  // S1's oxide total
+  EXPECT_EQ(warnings[1].file, file);
+  EXPECT_EQ(warnings[1].line, 8u);
+  EXPECT_EQ(warnings[1].text, "sample S5 has no oxide line before the end of the file; it is dropped");
+  EXPECT_EQ(summary.warnings, warnings);
   ASSERT_FALSE(progress.empty());
   EXPECT_EQ(progress.back().samples_done, 3u);
   EXPECT_EQ(progress.back().bytes_total, fs::file_size(file));
@@ -283,12 +285,12 @@ TEST_F(RunFile, AnEarlierVersionThatCannotBeRemovedIsAWarning) {
   run(set62_models(), file);
   FailingRemove files;
   const RunSummary s = run_file(set62_models(), RunSettings{}, file, console, {}, files);
-  ASSERT_EQ(s.warnings.size(), 3u);
-  EXPECT_EQ(s.warnings[0].line, 0u);
-  EXPECT_NE(s.warnings[0].text.find("cannot remove the earlier version " +
+  ASSERT_EQ(s.warnings.size(), 4u);  // S1's oxide total, then one per output
+  EXPECT_EQ(s.warnings[1].line, 0u);
+  EXPECT_NE(s.warnings[1].text.find("cannot remove the earlier version " +
                                     (dir.path() / "analyses_o.txt.old").string()),
             std::string::npos)
-      << s.warnings[0].text;
+      << s.warnings[1].text;
   EXPECT_EQ(read_file(dir.path() / "analyses_o.txt"), read_file(kData / "olivine_run_o.txt"));
 }
 
@@ -353,9 +355,10 @@ TEST(CommandLine, RunsEachFileAndPrintsThePathsWritten) {
                 .find("Calculations for P = 12.0 kbar and T = 1000 degC\n"),
             std::string::npos);
   const std::string f = file.string();
-  EXPECT_EQ(r.err, f + ":4: sample S2 skipped: unknown mineral code \"xx\"\n" +
+  EXPECT_EQ(r.err, f + ":2: warning: sample S1: oxide total 140.73 is above 102\n" +
+                       f + ":4: sample S2 skipped: unknown mineral code \"xx\"\n" +
                        f + ":6: sample S4 skipped: the ol model cannot evaluate this analysis\n" +
-                       f + ": 3 samples, 2 skipped, 0 warnings\n");
+                       f + ": 3 samples, 2 skipped, 1 warning\n");
 }
 
 TEST(CommandLine, WarningsNameTheFileAndTheLine) {
@@ -483,8 +486,11 @@ TEST_F(RunFile, RefusesImpossibleConditions) {
 
 TEST(CommandLine, HelpAndVersion) {
   EXPECT_EQ(cli({"--help"}).status, kExitOk);
-  EXPECT_NE(cli({"--help"}).out.find("Usage: dovrel62 [-P KBAR] [-T DEGC] [-j N] FILE..."),
-            std::string::npos);
+  const std::string help = cli({"--help"}).out;
+  EXPECT_NE(help.find("Usage: dovrel62 [-P KBAR] [-T DEGC] [-j N] [--csv] FILE..."), std::string::npos);
+  // Every code with its aliases.
+  EXPECT_NE(help.find("\n  g       Grt, garnet\n"), std::string::npos) << help;
+  EXPECT_NE(help.find("\n  chl     chlorite\n"), std::string::npos) << help;
   const CliResult v = cli({"--version"});
   EXPECT_EQ(v.status, kExitOk);
   EXPECT_EQ(v.out.rfind("dovrel62 ", 0), 0u);

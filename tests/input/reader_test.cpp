@@ -3,6 +3,7 @@
 #include <cmath>
 #include <sstream>
 
+#include "input/input_error.hpp"
 #include "input/reader.hpp"
 
 namespace dovrel {
@@ -102,13 +103,77 @@ TEST(AnalysisReader, MapsHeaderColumnsToOxides) {
   EXPECT_EQ(s.wt, expected);
 }
 
-TEST(AnalysisReader, OnlyTheFirstElevenHeaderFieldsCount) {
+TEST(AnalysisReader, HeaderNamesInAnyCaseAndTotalIron) {
+  struct Case {
+    std::string header;
+    OxideVector wt;
+  };
+  auto wt = [](double feo) {
+    OxideVector v{};
+    v[SiO2] = 40;
+    v[FeO] = feo;
+    v[MgO] = 50;
+    return v;
+  };
+  const Case cases[] = {
+      {"sio2 FeO MGO", wt(10)},  {"SiO2 FeOt MgO", wt(10)}, {"SiO2 FeO* MgO", wt(10)},
+      {"SiO2 feotot MgO", wt(10)},
+      // Total iron as Fe2O3: FeO = 0.89981 × Fe2O3.
+      {"SiO2 Fe2O3t MgO", wt(10 * 0.89981)},
+  };
+  for (const Case& c : cases) {
+    const ReadResult r = read_all(c.header + "\nol S1\n40 10 50\n");
+    ASSERT_EQ(r.samples.size(), 1u) << c.header;
+    EXPECT_EQ(r.samples[0].wt, c.wt) << c.header;
+  }
+}
+
+TEST(AnalysisReader, RefusesAHeaderWithoutOxidesOrWithTwoColumnsOfOne) {
+  // A file without its header: the first sample line is no header.
+  try {
+    read_all("ol S1\n40 10 50\n");
+    FAIL() << "no error for a header without oxides";
+  } catch (const NoOxideColumn& e) {
+    EXPECT_EQ(e.line(), 1u);
+  }
+  try {
+    read_all("\nSiO2 FeO MgO FeOt\nol S1\n40 10 50 10\n");
+    FAIL() << "no error for FeO beside FeOt";
+  } catch (const InputError& e) {
+    EXPECT_EQ(e.line(), 2u);
+    EXPECT_NE(std::string(e.what()).find("\"FeO\" and \"FeOt\""), std::string::npos) << e.what();
+  }
+  // An empty file is no error: it has no samples.
+  EXPECT_TRUE(read_all("").samples.empty());
+  EXPECT_TRUE(read_all("\n \n").samples.empty());
+}
+
+TEST(AnalysisReader, WarnsOfMoreValuesThanHeaderColumns) {
+  // Decimal commas split each number in two.
   const ReadResult r = read_all(
-      "a b c d e f g h i j k SiO2\n"
+      "SiO2 FeO MgO Total\n"
+      "ol S1\n"
+      "40.8 9.45 49.35 99.6\n"
+      "ol S2\n"
+      "40,8 9,45 49,35\n");
+  ASSERT_EQ(r.samples.size(), 2u);
+  ASSERT_EQ(r.warnings.size(), 1u);
+  EXPECT_EQ(r.warnings[0], std::make_pair(std::size_t{5}, std::string("6 values for 4 columns: decimal commas?")));
+}
+
+TEST(AnalysisReader, OnlyTheFirstElevenHeaderFieldsCount) {
+  EXPECT_THROW(read_all("a b c d e f g h i j k SiO2\n"
+                        "ol S1\n"
+                        "1 2 3 4 5 6 7 8 9 10 11 12\n"),
+               NoOxideColumn);
+  const ReadResult r = read_all(
+      "a b c d e f g h i j MgO SiO2\n"
       "ol S1\n"
       "1 2 3 4 5 6 7 8 9 10 11 12\n");
   ASSERT_EQ(r.samples.size(), 1u);
-  EXPECT_EQ(r.samples[0].wt, OxideVector{});
+  OxideVector expected{};
+  expected[MgO] = 11;
+  EXPECT_EQ(r.samples[0].wt, expected);
 }
 
 TEST(AnalysisReader, NegativesAndMissingValuesAreZero) {
