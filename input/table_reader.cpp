@@ -36,14 +36,27 @@ std::string_view trim(std::string_view s) {
   return s;
 }
 
-// A number as the classic format writes it is read with the classic grammar, so that both
-// formats give the same double for the same text ("1.23" is 123 divided by 10 twice); other
-// numbers ("1.5E-2", "+5") as the C++ library reads them.
+// Analyses are written with a few digits: those of up to 15 significant digits are read with
+// the classic grammar, so that both formats give the same double for the same text ("1.23" is
+// 123 divided by 10 twice). Longer ones are full binary values written out (a program's
+// shortest round-trip form), and exponent forms ("1.5E-2"): those the C++ library reads
+// exactly.
+constexpr std::size_t kClassicDigits = 15;
+
+std::size_t significant_digits(std::string_view s) {
+  std::size_t digits = 0;
+  for (const char c : s)
+    if (c >= '0' && c <= '9' && (digits > 0 || c != '0')) ++digits;
+  return digits;
+}
+
 std::optional<double> plain_number(std::string_view text, bool decimal_comma) {
   std::string s(trim(text));
   if (decimal_comma) std::replace(s.begin(), s.end(), ',', '.');
   if (s.starts_with('+')) s.erase(0, 1);
-  if (std::any_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+  const bool has_digit =
+      std::any_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+  if (has_digit && significant_digits(s) <= kClassicDigits) {
     const ParsedNumber classic = parse_oxide_number(s);
     if (!classic.malformed) return classic.value;
   }

@@ -82,6 +82,12 @@ TEST(ParseCell, NumbersMarkersAndMalformedCells) {
       {"abc", false, K::malformed, 0},      {"1.2.3", false, K::malformed, 0},
       {"5%", false, K::malformed, 0},       {"inf", false, K::malformed, 0},
       {"nan", false, K::malformed, 0},      {"1 2", false, K::malformed, 0},
+      // As the classic format reads it (7 / 10 / 10), so both formats agree.
+      {"0.07", false, K::number, 7.0 / 10 / 10},
+      {"0,07", true, K::number, 7.0 / 10 / 10},
+      // A full binary value written out reads back exactly.
+      {"0.07000000000000001", false, K::number, 0.07000000000000001},
+      {"0.06999999999999999", false, K::number, 0.06999999999999999},
   };
   for (const Case& c : cases) {
     const ParsedCell parsed = parse_cell(c.cell, c.decimal_comma);
