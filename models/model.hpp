@@ -11,7 +11,9 @@
 
 namespace dovrel {
 
-inline constexpr double kGasConstant = 8.3143;  // J/(mol K)
+// J/(mol K). Truncated on purpose: the value the models were written and verified with (the
+// current 8.314462618 would change every RT by 2e-5 relative).
+inline constexpr double kGasConstant = 8.3143;
 
 // Energies are kept in J; a table whose source quotes kJ writes kJ(15.4).
 constexpr double kJ(double kilojoules) { return kilojoules * 1000; }

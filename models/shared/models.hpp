@@ -141,8 +141,9 @@ struct GarnetY {
 GarnetY garnet_formula(OxideVector& wt, ModelResult& r);
 
 // The square root of 2 in the Tschermak activities of both pyroxenes, truncated to six
-// figures as the model was first written. Deliberate: the verified outputs were made with it
-// (the full value would raise ln a by 2.5e-6), so it stays.
+// figures as the model was first written. Kept on purpose: the verified outputs were made with
+// it. The full value would raise ln a by 2.5e-6, which changes no printed digit of the example
+// or the published analyses but could move a last digit on another analysis.
 inline constexpr double kTruncatedSqrt2 = 1.41421;
 
 // Pyroxene formula on 6 oxygens with the ferric estimate to 4 cations, the cation deficit v
