@@ -133,7 +133,7 @@ int run_command_line(const ModelSet& set, int argc, const char* const* argv, std
     } else if (arg == "--csv") {
       settings.csv_tables = true;
     } else if (arg == "--version") {
-      out << program << " " << DOVREL_VERSION << '\n';
+      out << program << " " << DOVREL_VERSION << " (model set " << set.name << ")\n";
       return kExitOk;
     } else if (arg.substr(0, 2) == "-j") {
       std::string_view value = arg.substr(2);

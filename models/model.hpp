@@ -104,7 +104,7 @@ struct ModelSet {
   std::string_view caption;      // "Dovrel 62"
   std::string_view title_line;   // first report line, empty where the program writes none
   std::array<Model, kMineralCount> models;  // in mineral-code order; nullptr: not built
-  std::string_view name = {};    // "62": the model set as the CSV tables name it
+  std::string_view name = {};    // "62": the model set as the CSV tables and --version name it
 };
 
 // True when every mineral has a model: the model sets check their tables with it.

@@ -494,6 +494,7 @@ TEST(CommandLine, HelpAndVersion) {
   const CliResult v = cli({"--version"});
   EXPECT_EQ(v.status, kExitOk);
   EXPECT_EQ(v.out.rfind("dovrel62 ", 0), 0u);
+  EXPECT_TRUE(v.out.ends_with(" (model set 62)\n")) << v.out;
 }
 
 TEST(ParseNumber, AcceptsPointOrCommaAndNothingElse) {
