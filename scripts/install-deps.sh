@@ -6,6 +6,7 @@ packages=(
   libfmt-dev libcsv-dev libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev fonts-freefont-ttf
   pybind11-dev python3-dev python3-pandas python3-matplotlib
+  help2man
   "$@"
 )
 missing=()
