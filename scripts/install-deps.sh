@@ -4,7 +4,7 @@ set -euo pipefail
 packages=(
   build-essential cmake
   libfmt-dev libcsv-dev libgtest-dev libgmock-dev libbenchmark-dev
-  qt6-base-dev fonts-freefont-ttf
+  qt6-base-dev libqcustomplot-dev fonts-freefont-ttf
   pybind11-dev python3-dev python3-pandas python3-matplotlib
   help2man
   "$@"

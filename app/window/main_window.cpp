@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <exception>
 #include <filesystem>
-#include <iostream>
 #include <optional>
 
 #include <QColor>
@@ -14,6 +13,7 @@
 #include <QFont>
 #include <QFontDatabase>
 #include <QFrame>
+#include <QCloseEvent>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -23,6 +23,7 @@
 #include <QPainter>
 #include <QPalette>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSaveFile>
 #include <QScreen>
@@ -37,6 +38,7 @@
 
 #include "app/front_end.hpp"
 #include "app/run.hpp"
+#include "app/window/plot_view.hpp"
 
 namespace dovrel {
 
@@ -48,6 +50,7 @@ constexpr int kHeaderHeight = 49;
 constexpr int kReportPixels = 13;
 constexpr int kSubtitlePixels = 12;
 constexpr int kMinimumReportHeight = 120;
+constexpr int kSummaryLines = 6;  // the summary's first height
 // Room left for the window manager's frame when the window is placed before it has one.
 constexpr QMargins kFrameAllowance(8, 32, 8, 8);
 const QColor kMaroon(0x80, 0x00, 0x00);
@@ -149,13 +152,63 @@ std::optional<double> number_in(const QLineEdit& edit, const char* field,
   return std::nullopt;
 }
 
-class BusyCursor {
- public:
-  BusyCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~BusyCursor() { QGuiApplication::restoreOverrideCursor(); }
-  BusyCursor(const BusyCursor&) = delete;
-  BusyCursor& operator=(const BusyCursor&) = delete;
-};
+
+QString located(const RunWarning& warning) {
+  return warning.line == 0 ? QString() : QStringLiteral("line %1: ").arg(warning.line);
+}
+
+// What the summary below the report says about a run that ended.
+QString summary_text(const RunOutcome& outcome, const QString& input,
+                     const RunSettings& settings, const QString& shown_report) {
+  QStringList lines;
+  const QString conditions = QStringLiteral("P = %1 kbar, T = %2 degC")
+                                 .arg(settings.pressure_kbar)
+                                 .arg(settings.temperature_c);
+  if (const auto& summary = outcome.summary) {
+    lines << QStringLiteral("Run of %1 at %2: %3 samples, %4 evaluated, %5 skipped (%6 with an "
+                            "unknown mineral code).")
+                 .arg(input, conditions)
+                 .arg(summary->samples)
+                 .arg(summary->evaluated)
+                 .arg(summary->skipped)
+                 .arg(summary->unknown_codes);
+  } else {
+    lines << (outcome.cancelled
+                  ? QStringLiteral("The run of %1 was cancelled after %2 samples.")
+                        .arg(input)
+                        .arg(outcome.samples_done)
+                  : QStringLiteral("The run of %1 failed: %2")
+                        .arg(input, QString::fromLocal8Bit(outcome.error.c_str())));
+    lines << QStringLiteral("No output file was changed.");
+    lines << (shown_report.isEmpty()
+                  ? QStringLiteral("No report is shown.")
+                  : QStringLiteral("The report shown is the previous one, %1.").arg(shown_report));
+  }
+  if (outcome.summary && !outcome.summary->skipped_samples.empty()) {
+    lines << QStringLiteral("Skipped:");
+    for (const SkippedSample& skipped : outcome.summary->skipped_samples)
+      lines << QStringLiteral("  line %1: %2 %3: %4")
+                   .arg(skipped.line)
+                   .arg(QString::fromStdString(skipped.code), QString::fromStdString(skipped.name),
+                        QString::fromStdString(skipped.reason));
+  }
+  if (!outcome.warnings.empty()) {
+    lines << QStringLiteral("Warnings:");
+    for (const RunWarning& warning : outcome.warnings)
+      lines << QStringLiteral("  ") + located(warning) + QString::fromStdString(warning.text);
+  }
+  if (outcome.summary && !outcome.summary->console_lines.empty()) {
+    lines << QStringLiteral("Order-equation solver:");
+    for (const std::string& line : outcome.summary->console_lines)
+      lines << QStringLiteral("  ") + QString::fromStdString(line);
+  }
+  if (outcome.summary) {
+    lines << QStringLiteral("Written:");
+    for (const std::filesystem::path& path : outcome.summary->written)
+      lines << QStringLiteral("  ") + from_path(path);
+  }
+  return lines.join(QLatin1Char('\n'));
+}
 
 }  // namespace
 
@@ -169,7 +222,12 @@ QRect fit_on_screen(const QRect& frame, const QSize& minimum, const QRect& avail
 }
 
 MainWindow::MainWindow(const ModelSet& set, const WindowLook& look, QWidget* parent)
-    : QWidget(parent), set_(set), look_(look) {
+    : QWidget(parent),
+      set_(set),
+      look_(look),
+      run_thread_(
+          this, [this](const RunProgress& progress) { show_progress(progress); },
+          [this](RunOutcome outcome) { run_ended(std::move(outcome)); }) {
   setObjectName(QStringLiteral("mainWindow"));
   setWindowTitle(qstring(set.caption));
 
@@ -179,19 +237,23 @@ MainWindow::MainWindow(const ModelSet& set, const WindowLook& look, QWidget* par
   tabs_->setDocumentMode(true);
   tabs_->tabBar()->setObjectName(QStringLiteral("tabBar"));
   tabs_->addTab(make_report_page(), QStringLiteral("Report"));
+  plot_ = named(new PlotView(tabs_), "plot");
+  tabs_->addTab(plot_, QStringLiteral("Plot"));
 
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
   layout->addWidget(header);
   layout->addWidget(tabs_, 1);
+  layout->addWidget(make_progress_row());
 
   QPushButton* close_button = findChild<QPushButton*>(QStringLiteral("closeButton"));
   setTabOrder(pressure_, temperature_);
   setTabOrder(temperature_, run_);
   setTabOrder(run_, close_button);
   setTabOrder(close_button, report_);
-  setTabOrder(report_, save_as_);
+  setTabOrder(report_, summary_);
+  setTabOrder(summary_, save_as_);
   setTabOrder(save_as_, tabs_->tabBar());
 
   const auto shortcut = [this](const QKeySequence& keys, auto action) {
@@ -353,36 +415,88 @@ void MainWindow::find_in_report(bool backwards) {
 }
 
 void MainWindow::run() {
+  if (running()) return;
   // Both numbers before any file is chosen or touched, so a typo costs nothing.
   const auto pressure = number_in(*pressure_, "pressure (P, kbar)", dialogs_.show_error);
   if (!pressure) return;
   const auto temperature = number_in(*temperature_, "temperature (T, degC)", dialogs_.show_error);
   if (!temperature) return;
+  RunSettings settings;
+  settings.pressure_kbar = *pressure;
+  settings.temperature_c = *temperature;
+  if (const auto error = conditions_error(settings)) {
+    dialogs_.show_error(QString::fromStdString(*error));
+    return;
+  }
   const QString directory =
       last_analysis_.isEmpty() ? QDir::currentPath() : QFileInfo(last_analysis_).absolutePath();
   const QString input = dialogs_.open_analysis(directory);
   if (input.isEmpty()) return;
   last_analysis_ = input;
 
-  const std::string program(set_.program);
-  RunHooks hooks;
-  hooks.warning = [&program](const RunWarning& warning) {
-    std::cerr << program << ": warning: " << warning.file.string() << ":" << warning.line
-              << ": " << warning.text << '\n';
-  };
-  QuietConsole console;
-  QString report;
-  try {
-    const BusyCursor busy;
-    RunSettings settings;
-    settings.pressure_kbar = *pressure;
-    settings.temperature_c = *temperature;
-    report = from_path(run_file(set_, settings, to_path(input), console, hooks).written.front());
-  } catch (const std::exception& error) {
-    dialogs_.show_error(QString::fromLocal8Bit(error.what()));
-    return;
+  running_input_ = input;
+  running_settings_ = settings;
+  run_->setEnabled(false);
+  setCursor(Qt::BusyCursor);
+  show_progress({});
+  progress_row_->show();
+  run_thread_.start(set_, settings, to_path(input));
+}
+
+void MainWindow::show_progress(const RunProgress& progress) {
+  if (progress.bytes_total > 0) {
+    progress_->setRange(0, 1000);
+    progress_->setValue(static_cast<int>(1000.0 * static_cast<double>(progress.bytes_read) /
+                                         static_cast<double>(progress.bytes_total)));
+    progress_->setFormat(QStringLiteral("%1 samples, %p% of the file").arg(progress.samples_done));
+  } else {
+    progress_->setRange(0, 0);  // the size is unknown: a busy bar
   }
-  if (load_report(report)) proposed_save_ = report;
+  progress_->setToolTip(QStringLiteral("%1 samples read").arg(progress.samples_done));
+}
+
+void MainWindow::run_ended(RunOutcome outcome) {
+  progress_row_->hide();
+  unsetCursor();
+  run_->setEnabled(true);
+  if (outcome.summary && load_report(from_path(outcome.summary->written.front()))) {
+    proposed_save_ = from_path(outcome.summary->written.front());
+    plot_->show_run(std::move(outcome.plot),
+                    QStringLiteral("%1 at %2 kbar, %3 degC")
+                        .arg(QFileInfo(running_input_).fileName())
+                        .arg(running_settings_.pressure_kbar)
+                        .arg(running_settings_.temperature_c));
+  }
+  const QString shown = save_as_->isEnabled() ? QFileInfo(proposed_save_).fileName() : QString();
+  summary_->setPlainText(summary_text(outcome, running_input_, running_settings_, shown));
+  if (summary_->isHidden()) {  // first shown: a few lines, the report keeps the rest
+    summary_->show();
+    auto* splitter = static_cast<QSplitter*>(summary_->parentWidget());
+    const int lines = summary_->fontMetrics().lineSpacing() * kSummaryLines;
+    splitter->setSizes({std::max(splitter->height() - lines, lines), lines});
+  }
+  if (!outcome.error.empty()) dialogs_.show_error(QString::fromLocal8Bit(outcome.error.c_str()));
+}
+
+QWidget* MainWindow::make_progress_row() {
+  progress_row_ = named(new QWidget(this), "progressRow");
+  progress_ = named(new QProgressBar(progress_row_), "progress");
+  progress_->setTextVisible(true);
+  auto* cancel = new FocusButton(QStringLiteral("Cancel"), progress_row_);
+  cancel->setObjectName(QStringLiteral("cancelButton"));
+  cancel->setCursor(Qt::ArrowCursor);
+  connect(cancel, &QPushButton::clicked, this, [this] { cancel_run(); });
+  auto* layout = new QHBoxLayout(progress_row_);
+  layout->setContentsMargins(4, 2, 4, 2);
+  layout->addWidget(progress_, 1);
+  layout->addWidget(cancel);
+  progress_row_->hide();
+  return progress_row_;
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+  cancel_run();  // the run's thread ends with the window
+  QWidget::closeEvent(event);
 }
 
 bool MainWindow::load_report(const QString& path) {

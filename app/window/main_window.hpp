@@ -10,15 +10,19 @@
 #include <QWidget>
 
 #include "app/window/look.hpp"
+#include "app/window/run_thread.hpp"
 #include "models/model.hpp"
 
 class QLineEdit;
 class QPlainTextEdit;
+class QProgressBar;
 class QPushButton;
 class QTabWidget;
 class QWidget;
 
 namespace dovrel {
+
+class PlotView;
 
 class MainWindow : public QWidget {
  public:
@@ -36,14 +40,19 @@ class MainWindow : public QWidget {
 
   void run();
   void save_as();
-  bool running() const { return running_; }
+  bool running() const { return run_thread_.running(); }
+  void cancel_run() { run_thread_.cancel(); }
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
 
  private:
   QWidget* make_header(const WindowLook& look);
   QWidget* make_report_page();
+  QWidget* make_progress_row();
+  void show_progress(const RunProgress& progress);
+  void run_ended(RunOutcome outcome);
   void show_find_bar();
   void find_in_report(bool backwards);
   void name_in_caption(const QString& path);
@@ -53,7 +62,8 @@ class MainWindow : public QWidget {
   const WindowLook look_;
   QString last_analysis_;
   QString proposed_save_;
-  bool running_ = false;
+  QString running_input_;
+  RunSettings running_settings_;
   bool report_is_latin1_ = false;  // a report that is not UTF-8 is saved back as it came
   Dialogs dialogs_;
   QLineEdit* pressure_ = nullptr;
@@ -65,6 +75,10 @@ class MainWindow : public QWidget {
   QPlainTextEdit* summary_ = nullptr;
   QWidget* find_bar_ = nullptr;
   QLineEdit* find_ = nullptr;
+  QWidget* progress_row_ = nullptr;
+  QProgressBar* progress_ = nullptr;
+  PlotView* plot_ = nullptr;
+  RunThread run_thread_;
 };
 
 // Where a window whose frame would cover `frame` opens: moved, and shrunk no further than

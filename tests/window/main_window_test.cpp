@@ -9,6 +9,9 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QComboBox>
+#include <QListWidget>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QTabBar>
@@ -18,6 +21,9 @@
 #include <QtTest>
 
 #include "app/window/main_window.hpp"
+#include "app/window/plot_view.hpp"
+
+#include <qcustomplot.h>
 
 namespace dovrel {
 
@@ -54,6 +60,86 @@ QByteArray contents(const QString& path) {
 bool write(const QString& path, const QByteArray& bytes) {
   QFile file(path);
   return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+// A number as the report prints it, and the values it stands for.
+struct Printed {
+  QString text;
+  bool holds(double value) const {
+    const qsizetype point = text.indexOf('.');
+    const int decimals = point < 0 ? 0 : static_cast<int>(text.size() - point - 1);
+    return std::abs(value - text.toDouble()) <= 0.5 * std::pow(10.0, -decimals) + 1e-12;
+  }
+};
+
+struct PrintedSeries {
+  QList<Printed> value, sd;  // one per sample
+};
+
+// The numbers of each sample of a report, by end-member and by cation.
+struct ReportNumbers {
+  QStringList samples;
+  QMap<QString, PrintedSeries> activity, cations;
+};
+
+ReportNumbers report_numbers(const QByteArray& report) {
+  static const QStringList kOxides{"SiO2", "TiO2", "Al2O3", "Cr2O3", "Fe2O3", "FeO",
+                                   "MnO",  "MgO",  "CaO",   "Na2O",  "K2O"};
+  static const QStringList kCations{"Si", "Ti", "Al", "Cr", "Fe3", "Fe2",
+                                    "Mn", "Mg", "Ca", "Na", "K"};
+  ReportNumbers numbers;
+  for (const QByteArray& line : report.split('\n')) {
+    const QStringList fields = QString::fromLatin1(line).split(' ', Qt::SkipEmptyParts);
+    const qsizetype oxide = fields.isEmpty() ? -1 : kOxides.indexOf(fields[0]);
+    if (fields.size() == 2 && fields[0] == "g") {
+      numbers.samples << fields[1];
+    } else if (oxide >= 0 && fields.size() >= 4) {
+      numbers.cations[kCations[oxide]].value << Printed{fields[2]};
+      numbers.cations[kCations[oxide]].sd << Printed{fields[3]};
+      if (fields.size() == 8 && fields[5] != "-") {
+        PrintedSeries& series = numbers.activity[fields[4]];
+        while (series.value.size() < numbers.samples.size() - 1) {  // dashes before
+          series.value << Printed{"nan"};
+          series.sd << Printed{"nan"};
+        }
+        series.value << Printed{fields[5]};
+        series.sd << Printed{fields[6]};
+      }
+    }
+  }
+  return numbers;
+}
+
+// The chart shows one series per name, in this order, each point and its error bar as printed.
+void check_series(QCustomPlot* chart, const QMap<QString, PrintedSeries>& printed,
+                  const QStringList& names) {
+  QCOMPARE(chart->graphCount(), names.size());
+  QCOMPARE(chart->plottableCount(), 2 * names.size());  // a graph and its error bars each
+  for (int g = 0; g < names.size(); ++g) {
+    QCPGraph* graph = chart->graph(g);
+    QCOMPARE(graph->name(), names[g]);
+    QCPErrorBars* bars = nullptr;
+    for (int p = 0; p < chart->plottableCount(); ++p)
+      if (auto* candidate = qobject_cast<QCPErrorBars*>(chart->plottable(p)))
+        if (candidate->dataPlottable() == graph) bars = candidate;
+    QVERIFY(bars != nullptr);
+    const PrintedSeries& expected = printed[names[g]];
+    QCOMPARE(graph->data()->size(), expected.value.size());
+    QCOMPARE(bars->data()->size(), expected.value.size());
+    int i = 0;
+    for (auto point = graph->data()->constBegin(); point != graph->data()->constEnd();
+         ++point, ++i) {
+      QCOMPARE(point->key, i + 1.0);
+      QVERIFY2(expected.value[i].holds(point->value),
+               qPrintable(names[g] + ": " + expected.value[i].text + " against " +
+                          QString::number(point->value)));
+      const QCPErrorBarsData& bar = bars->data()->at(i);
+      QCOMPARE(bar.errorMinus, bar.errorPlus);
+      QVERIFY2(expected.sd[i].holds(bar.errorPlus),
+               qPrintable(names[g] + " sd: " + expected.sd[i].text + " against " +
+                          QString::number(bar.errorPlus)));
+    }
+  }
 }
 
 // A window whose dialogs answer what the test set and remember what they were asked.
@@ -360,6 +446,7 @@ class MainWindowTest : public QObject {
     auto* edit = driven.control<QLineEdit>("temperatureEdit");
     edit->setFocus();
     QTest::keyClick(edit, Qt::Key_Return);
+    QTRY_VERIFY(!driven.window().running());
     QCOMPARE(driven.open_directories.size(), runs ? 1 : 0);
     QCOMPARE(QFile::exists(path("fo90_o.txt")), runs);
   }
@@ -371,12 +458,12 @@ class MainWindowTest : public QObject {
     driven.run();  // so that Save As takes the focus too
     driven.control<QLineEdit>("pressureEdit")->setFocus();
     QStringList order;
-    for (int i = 0; i < 7; ++i) {
+    for (int i = 0; i < 8; ++i) {
       QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
       order << QApplication::focusWidget()->objectName();
     }
     QCOMPARE(order, (QStringList{"temperatureEdit", "runButton", "closeButton", "report",
-                                 "saveAsButton", "tabBar", "pressureEdit"}));
+                                 "summary", "saveAsButton", "tabBar", "pressureEdit"}));
   }
 
   void close_ends_the_window() {
@@ -573,6 +660,178 @@ class MainWindowTest : public QObject {
     for (QWidget* control : header->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
       QVERIFY2(header->rect().contains(control->geometry()), qPrintable(control->objectName()));
     QVERIFY(driven.control<QPlainTextEdit>("report")->height() > 50);
+  }
+
+  void impossible_conditions_run_nothing_data() {
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("named");
+    QTest::newRow("T -300") << "temperatureEdit" << "-300" << "-300";
+    QTest::newRow("P -5") << "pressureEdit" << "-5" << "-5";
+  }
+  void impossible_conditions_run_nothing() {
+    QFETCH(QString, edit);
+    QFETCH(QString, text);
+    QFETCH(QString, named);
+    Driven driven(62);
+    driven.input = path("fo90.txt");
+    driven.type(edit.toLatin1().constData(), text);
+    driven.run();
+    QCOMPARE(driven.errors.size(), 1);
+    QVERIFY2(driven.errors[0].contains(named), qPrintable(driven.errors[0]));
+    QCOMPARE(driven.open_directories, QStringList());
+    QCOMPARE(files(), QStringList{"fo90.txt"});
+  }
+
+  // A sample with an unknown code on line 4, and an oxide line of 12 numbers (a warning).
+  void summary_after_a_run() {
+    QVERIFY(write(path("mixed.txt"),
+                  "SiO2 TiO2 Al2O3 Cr2O3 Fe2O3 FeO MnO MgO CaO Na2O K2O\n"
+                  "ol Fo90\n"
+                  "40.80 0.00 0.00 0.00 0.00 9.50 0.14 49.30 0.10 0.00 0.00\n"
+                  "xx Odd1\n"
+                  "40.80 0.00 0.00 0.00 0.00 9.50 0.14 49.30 0.10 0.00 0.00\n"
+                  "*\n"));
+    Driven driven(2);
+    driven.input = path("mixed.txt");
+    driven.run();
+    QCOMPARE(driven.errors, QStringList());
+    auto* summary = driven.control<QPlainTextEdit>("summary");
+    QVERIFY(summary->isVisible() || !driven.window().isVisible());
+    const QString text = summary->toPlainText();
+    QVERIFY2(text.contains("2 samples, 1 evaluated, 1 skipped (1 with an unknown mineral code)"),
+             qPrintable(text));
+    QVERIFY2(text.contains("line 4: xx Odd1: unknown mineral code"), qPrintable(text));
+    QVERIFY2(text.contains("Written:\n  " + path("mixed_o.txt") + "\n  " + path("mixed_tab.txt") +
+                           "\n  " + path("mixed_eqd.txt")),
+             qPrintable(text));
+
+    // A failed run says why and that the report shown is the one before.
+    QVERIFY(write(path("mixed.txt"), kMalformed));
+    driven.run();
+    const QString failed = summary->toPlainText();
+    QVERIFY2(failed.startsWith("The run of " + path("mixed.txt") + " failed: ") &&
+                 failed.contains("mixed.txt:3: ") && failed.contains("No output file was changed.") &&
+                 failed.contains("The report shown is the previous one, mixed_o.txt."),
+             qPrintable(failed));
+    QCOMPARE(driven.errors.size(), 1);
+  }
+
+  // At -100 degC the epidote's order equation has no root in its bracket: the solver's lines
+  // go into the summary, and the run goes on without waiting.
+  void solver_lines_go_into_the_summary() {
+    QVERIFY(write(path("ep.txt"),
+                  "SiO2 TiO2 Al2O3 Cr2O3 Fe2O3 FeO MnO MgO CaO Na2O K2O\n"
+                  "ep EpExample1\n"
+                  "38.20 0.10 25.80 0.02 10.50 0.00 0.12 0.05 23.40 0.01 0.00\n"));
+    Driven driven(62);
+    driven.input = path("ep.txt");
+    driven.type("temperatureEdit", "-100");
+    driven.run();
+    QCOMPARE(driven.errors, QStringList());
+    const QString text = driven.control<QPlainTextEdit>("summary")->toPlainText();
+    QVERIFY2(text.contains("Order-equation solver:\n  pause in RTBIS"), qPrintable(text));
+  }
+
+  void progress_and_cancel() {
+    // 100,000 samples; earlier outputs that a cancelled run must leave alone.
+    QByteArray big = "SiO2 TiO2 Al2O3 Cr2O3 Fe2O3 FeO MnO MgO CaO Na2O K2O\n";
+    for (int i = 0; i < 100000; ++i)
+      big += "ol Fo90\n40.80 0.00 0.00 0.00 0.00 9.50 0.14 49.30 0.10 0.00 0.00\n";
+    QVERIFY(write(path("big.txt"), big));
+    for (const char* output : {"big_o.txt", "big_tab.txt", "big_eqd.txt"})
+      QVERIFY(write(path(output), "earlier\n"));
+    Driven driven(62);
+    QVERIFY(driven.show());
+    driven.input = path("big.txt");
+    driven.press("runButton");
+
+    QVERIFY(driven.window().running());
+    auto* run = driven.control<QPushButton>("runButton");
+    auto* progress = driven.control<QProgressBar>("progress");
+    QVERIFY(!run->isEnabled());
+    QVERIFY(progress->isVisible());
+    QCOMPARE(driven.window().cursor().shape(), Qt::BusyCursor);
+    QTRY_VERIFY(progress->value() > 0);
+    const int first = progress->value();
+    QTRY_VERIFY(progress->value() > first);  // it moves while the window answers
+    QVERIFY(progress->value() < progress->maximum());
+    QVERIFY2(progress->text().contains(" samples, "), qPrintable(progress->text()));
+
+    driven.press("cancelButton");
+    QTRY_VERIFY(!driven.window().running());
+    QVERIFY(run->isEnabled());
+    QVERIFY(!progress->isVisible());
+    QCOMPARE(driven.window().cursor().shape(), Qt::ArrowCursor);
+    QCOMPARE(driven.errors, QStringList());
+    const QString text = driven.control<QPlainTextEdit>("summary")->toPlainText();
+    QVERIFY2(text.startsWith("The run of " + path("big.txt") + " was cancelled after ") &&
+                 text.contains("No output file was changed.") &&
+                 text.contains("No report is shown."),
+             qPrintable(text));
+    for (const char* output : {"big_o.txt", "big_tab.txt", "big_eqd.txt"})
+      QCOMPARE(contents(path(output)), QByteArray("earlier\n"));
+    QCOMPARE(files(), (QStringList{"big.txt", "big_eqd.txt", "big_o.txt", "big_tab.txt",
+                                   "fo90.txt"}));
+  }
+
+  // The garnet traverse of the examples, plotted: every point and error bar is the number the
+  // report prints, to the digits it prints.
+  void plot_of_the_garnet_profile() {
+    QFile::copy(QStringLiteral(DOVREL_EXAMPLES "/garnet_traverse.txt"), path("traverse.txt"));
+    Driven driven(62);
+    driven.input = path("traverse.txt");
+    driven.run();
+    QCOMPARE(driven.errors, QStringList());
+    const ReportNumbers printed = report_numbers(contents(path("traverse_o.txt")));
+    const QStringList names{"GrtT01-core", "GrtT02", "GrtT03", "GrtT04", "GrtT05",
+                            "GrtT06",      "GrtT07", "GrtT08", "GrtT09", "GrtT10-rim"};
+    QCOMPARE(printed.samples, names);
+
+    auto* mineral = driven.control<QComboBox>("plotMineral");
+    QCOMPARE(mineral->count(), 1);
+    QCOMPARE(mineral->currentText(), QString("g (10 samples)"));
+    auto* chart = driven.control<QCustomPlot>("plotChart");
+    auto* ticker = dynamic_cast<QCPAxisTickerText*>(chart->xAxis->ticker().data());
+    QVERIFY(ticker != nullptr);
+    QCOMPARE(ticker->ticks().values(), names);
+    QCOMPARE(ticker->ticks().keys(), (QList<double>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+    QCOMPARE(chart->xAxis->range().lower, 0.5);
+    QCOMPARE(chart->xAxis->range().upper, 10.5);
+    QVERIFY(chart->legend->visible());
+
+    // kho never has an activity the report prints, so it is no choice.
+    check_series(chart, printed.activity, {"py", "gr", "alm", "spss"});
+    QVERIFY(chart->yAxis->label().startsWith("Activity"));
+    // Zoned as a prograde garnet: alm and py rise from core to rim, spss and gr fall.
+    const auto values = [chart](int graph) {
+      QList<double> v;
+      for (auto point = chart->graph(graph)->data()->constBegin();
+           point != chart->graph(graph)->data()->constEnd(); ++point)
+        v << point->value;
+      return v;
+    };
+    for (int graph : {0, 2}) QVERIFY(values(graph).first() < values(graph).last());
+    for (int graph : {1, 3}) QVERIFY(values(graph).first() > values(graph).last());
+
+    // Cations: the four that vary most along the traverse, Fe2 (1.78 to 2.20 on 12 O), Ca
+    // (0.61 to 0.24), Mn (0.45 to 0.10) and Mg (0.15 to 0.45), not Si and Al (about 3 and 2
+    // throughout).
+    driven.control<QComboBox>("plotQuantity")->setCurrentIndex(1);
+    check_series(chart, printed.cations, {"Fe2", "Mn", "Mg", "Ca"});
+    QCOMPARE(chart->yAxis->label(), QString("Cations per formula unit (12 O)"));
+    auto* choices = driven.control<QListWidget>("plotChoices");
+    QList<QListWidgetItem*> si = choices->findItems("Si", Qt::MatchExactly);
+    QCOMPARE(si.size(), 1);
+    si[0]->setCheckState(Qt::Checked);
+    check_series(chart, printed.cations, {"Si", "Fe2", "Mn", "Mg", "Ca"});
+
+    // Exported as PNG (twice the pixels of 900 x 600) and as PDF.
+    auto* plot = driven.control<PlotView>("plot");
+    QVERIFY(plot->export_to(path("profile.png")));
+    QCOMPARE(QImage(path("profile.png")).size(), QSize(1800, 1200));
+    QVERIFY(plot->export_to(path("profile.pdf")));
+    QVERIFY(contents(path("profile.pdf")).startsWith("%PDF"));
   }
 
  private:
