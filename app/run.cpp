@@ -100,20 +100,25 @@ class ClassicWriters {
     write_equilith_heading(streams_.equilith);
   }
 
-  void take(const SampleOutcome& sample) {
+  // The sample's report block and equilith line, made on the thread that evaluated it;
+  // nothing for a skipped sample.
+  static std::optional<RenderedSample> render(const SampleOutcome& sample) {
+    if (sample.evaluation == nullptr) return std::nullopt;
+    return render_sample_block({shown_code(sample), sample.record.name, sample.wt,
+                                sample.evaluation->result, sample.evaluation->uncertainty});
+  }
+
+  // `rendered`: what render gave for the sample.
+  void take(const SampleOutcome& sample, const std::optional<RenderedSample>& rendered) {
     const SampleRecord& record = sample.record;
-    const std::string_view code = shown_code(sample);
-    if (sample.evaluation == nullptr) {
-      write_skipped_block(streams_.report, code, record.name,
+    if (!rendered) {
+      write_skipped_block(streams_.report, shown_code(sample), record.name,
                           sample.mineral ? kCannotEvaluate : kUnknownCode);
       return;
     }
     const ModelResult& result = sample.evaluation->result;
-    const double oxide_total =
-        write_sample_block(streams_.report, streams_.equilith,
-                           {code, record.name, sample.wt, result,
-                            sample.evaluation->uncertainty});
-    table_.add(record.name, code, sample.wt, result.cats, oxide_total,
+    write_rendered(streams_.report, streams_.equilith, *rendered);
+    table_.add(record.name, shown_code(sample), sample.wt, result.cats, rendered->oxide_total,
                result.cation_total, result.oxygens);
     needs_h2o_ = needs_h2o_ || result.needs_h2o;
     needs_co2_ = needs_co2_ || result.needs_co2;
@@ -206,6 +211,7 @@ struct ReadRecord {
 struct EvaluatedRecord {
   EvaluatedSample sample;
   RecordedConsole console;
+  std::optional<RenderedSample> rendered;  // the report block, made where it was evaluated
 };
 
 // Calls the progress hook at most every kProgressInterval, and once at the end.
@@ -326,12 +332,15 @@ RunSummary run_analysis(const ModelSet& set, const RunSettings& settings,
     return read;
   };
 
-  // Runs on any thread: the solver's lines are kept and passed on when the sample is written.
+  // Runs on any thread: the solver's lines are kept and passed on when the sample is written;
+  // the report block is made here too, so that the thread that writes only copies bytes.
   auto evaluate = [&](ReadRecord& read) {
     EvaluatedRecord evaluated;
-    if (read.record)
+    if (read.record) {
       evaluated.sample =
           evaluate_record(set, conditions, std::move(*read.record), evaluated.console);
+      evaluated.rendered = ClassicWriters::render(evaluated.sample.outcome());
+    }
     return evaluated;
   };
 
@@ -342,7 +351,7 @@ RunSummary run_analysis(const ModelSet& set, const RunSettings& settings,
     evaluated.console.replay(keeping_console);
     const EvaluatedSample& sample = evaluated.sample;
     const SampleOutcome outcome = sample.outcome();
-    classic.take(outcome);
+    classic.take(outcome, evaluated.rendered);
     if (csv) csv->take(outcome);
     if (hooks.sample) hooks.sample(outcome);
 

@@ -55,11 +55,12 @@ void write_report_heading(std::ostream& report, const ModelSet& set, double pres
              std::nearbyint(temperature_c));
 }
 
-double write_sample_block(std::ostream& report, std::ostream& equilith,
-                          const SampleBlock& sample) {
+RenderedSample render_sample_block(const SampleBlock& sample) {
   const ModelResult& r = sample.result;
   const Uncertainty& u = sample.uncertainty;
-  OutputBuffer block;
+  RenderedSample rendered;
+  OutputBuffer& block = rendered.report;
+  OutputBuffer& equilith_line = rendered.equilith;
   append_block_start(block, sample.code, sample.name);
   auto text_line = [&](std::string_view text) {
     append(block, "  ");
@@ -77,7 +78,6 @@ double write_sample_block(std::ostream& report, std::ostream& equilith,
   for (double w : sample.wt) oxide_total += w;
 
   const EndMemberRows end_members = end_member_rows(r, u);
-  OutputBuffer equilith_line;
   for (std::size_t i = 0; i < kOxideCount; ++i) {
     append(block, kOxides[i].oxide_text);
     append_fixed(block, sample.wt[i], 8, 2);
@@ -111,9 +111,20 @@ double write_sample_block(std::ostream& report, std::ostream& equilith,
   append_fixed(block, r.cation_total, 8, 3);
   append(block, "\n");
   append(equilith_line, "\n");
-  write(report, block);
-  write(equilith, equilith_line);
-  return oxide_total;
+  rendered.oxide_total = oxide_total;
+  return rendered;
+}
+
+void write_rendered(std::ostream& report, std::ostream& equilith, const RenderedSample& sample) {
+  write(report, sample.report);
+  write(equilith, sample.equilith);
+}
+
+double write_sample_block(std::ostream& report, std::ostream& equilith,
+                          const SampleBlock& sample) {
+  const RenderedSample rendered = render_sample_block(sample);
+  write_rendered(report, equilith, rendered);
+  return rendered.oxide_total;
 }
 
 void write_skipped_block(std::ostream& report, std::string_view code, std::string_view name,

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "models/model.hpp"
+#include "output/fields.hpp"
 #include "uncertainty/propagation.hpp"
 
 namespace dovrel {
@@ -29,6 +30,16 @@ struct SampleBlock {
 // on the block's totals line.
 double write_sample_block(std::ostream& report, std::ostream& equilith,
                           const SampleBlock& sample);
+
+// The sample's report block and equilith line, rendered on any thread and written later in
+// input order; the oxide total is that of the block's totals line.
+struct RenderedSample {
+  OutputBuffer report;
+  OutputBuffer equilith;
+  double oxide_total = 0;
+};
+RenderedSample render_sample_block(const SampleBlock& sample);
+void write_rendered(std::ostream& report, std::ostream& equilith, const RenderedSample& sample);
 
 // The start of a block for a sample that was not evaluated, and the one line that says why.
 void write_skipped_block(std::ostream& report, std::string_view code, std::string_view name,
