@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <optional>
 
+#include <QCheckBox>
 #include <QColor>
 #include <QDir>
 #include <QFile>
@@ -254,7 +255,8 @@ MainWindow::MainWindow(const ModelSet& set, const WindowLook& look, QWidget* par
   setTabOrder(close_button, report_);
   setTabOrder(report_, summary_);
   setTabOrder(summary_, save_as_);
-  setTabOrder(save_as_, tabs_->tabBar());
+  setTabOrder(save_as_, csv_tables_);
+  setTabOrder(csv_tables_, tabs_->tabBar());
 
   const auto shortcut = [this](const QKeySequence& keys, auto action) {
     connect(new QShortcut(keys, this), &QShortcut::activated, this, action);
@@ -320,6 +322,10 @@ QWidget* MainWindow::make_header(const WindowLook& look) {
   button(header, "closeButton", QStringLiteral("Close"), 88);
   save_as_ = button(header, "saveAsButton", QStringLiteral("Save As"), 512);
   save_as_->setEnabled(false);  // until there is a report to save
+  // Under Run and Close, left of the subtitle: also write BASE_formula.csv and
+  // BASE_activities.csv.
+  csv_tables_ = place(new QCheckBox(QStringLiteral("CSV tables"), header), "csvTables", 8, 33,
+                      110, 16);
   if (look.run_is_default) {
     set_colour(run_, QPalette::Button, kTeal);
     run_->setDefault(true);
@@ -424,6 +430,7 @@ void MainWindow::run() {
   RunSettings settings;
   settings.pressure_kbar = *pressure;
   settings.temperature_c = *temperature;
+  settings.csv_tables = csv_tables_->isChecked();
   if (const auto error = conditions_error(settings)) {
     dialogs_.show_error(QString::fromStdString(*error));
     return;

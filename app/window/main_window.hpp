@@ -13,6 +13,7 @@
 #include "app/window/run_thread.hpp"
 #include "models/model.hpp"
 
+class QCheckBox;
 class QLineEdit;
 class QPlainTextEdit;
 class QProgressBar;
@@ -70,6 +71,7 @@ class MainWindow : public QWidget {
   QLineEdit* temperature_ = nullptr;
   QPushButton* run_ = nullptr;
   QPushButton* save_as_ = nullptr;
+  QCheckBox* csv_tables_ = nullptr;
   QTabWidget* tabs_ = nullptr;
   QPlainTextEdit* report_ = nullptr;
   QPlainTextEdit* summary_ = nullptr;

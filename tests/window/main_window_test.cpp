@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QListWidget>
 #include <QProgressBar>
@@ -458,12 +459,13 @@ class MainWindowTest : public QObject {
     driven.run();  // so that Save As takes the focus too
     driven.control<QLineEdit>("pressureEdit")->setFocus();
     QStringList order;
-    for (int i = 0; i < 8; ++i) {
+    for (int i = 0; i < 9; ++i) {
       QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
       order << QApplication::focusWidget()->objectName();
     }
     QCOMPARE(order, (QStringList{"temperatureEdit", "runButton", "closeButton", "report",
-                                 "summary", "saveAsButton", "tabBar", "pressureEdit"}));
+                                 "summary", "saveAsButton", "csvTables", "tabBar",
+                                 "pressureEdit"}));
   }
 
   void close_ends_the_window() {
@@ -660,6 +662,22 @@ class MainWindowTest : public QObject {
     for (QWidget* control : header->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
       QVERIFY2(header->rect().contains(control->geometry()), qPrintable(control->objectName()));
     QVERIFY(driven.control<QPlainTextEdit>("report")->height() > 50);
+  }
+
+  void csv_tables_when_checked() {
+    Driven driven(62);
+    driven.input = path("fo90.txt");
+    driven.run();
+    QCOMPARE(files(), (QStringList{"fo90.txt", "fo90_eqd.txt", "fo90_o.txt", "fo90_tab.txt"}));
+    driven.control<QCheckBox>("csvTables")->setChecked(true);
+    driven.run();
+    QCOMPARE(driven.errors, QStringList());
+    QCOMPARE(files(), (QStringList{"fo90.txt", "fo90_activities.csv", "fo90_eqd.txt",
+                                   "fo90_formula.csv", "fo90_o.txt", "fo90_tab.txt"}));
+    QVERIFY(contents(path("fo90_activities.csv")).contains("Fo90"));
+    const QString text = driven.control<QPlainTextEdit>("summary")->toPlainText();
+    QVERIFY2(text.contains(path("fo90_formula.csv")) && text.contains(path("fo90_activities.csv")),
+             qPrintable(text));
   }
 
   void impossible_conditions_run_nothing_data() {
