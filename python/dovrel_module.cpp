@@ -19,6 +19,7 @@
 #include "input/header.hpp"
 #include "input/input_error.hpp"
 #include "input/reader.hpp"
+#include "input/sample_reader.hpp"
 #include "input/table_reader.hpp"
 #include "output/csv_tables.hpp"
 #include "output/end_members.hpp"
@@ -383,8 +384,8 @@ py::tuple evaluate_table(const py::object& frame, double pressure_kbar, double t
 
 RunSummary run_analysis_file(const std::filesystem::path& input, double pressure_kbar,
                              double temperature_c, int model_set, bool csv) {
-  const Setup s = setup(pressure_kbar, temperature_c, model_set);
-  if (csv) throw py::value_error("csv tables are not written by this build");
+  Setup s = setup(pressure_kbar, temperature_c, model_set);
+  s.settings.csv_tables = csv;
   RunSummary summary;
   std::optional<std::string> failure;
   {
@@ -409,25 +410,17 @@ py::object read_analyses(const std::filesystem::path& input) {
     const auto warn = [&](std::size_t line, const std::string& message) {
       warnings.push_back({input, line, message});
     };
-    const auto read_all = [&](auto& reader) {
-      while (auto record = reader.next()) records.push_back(std::move(*record));
-    };
     try {
       InputFile in(input);
-      if (is_table_file(input.filename().string())) {
-        TableReader reader(in.stream(), warn);
-        read_all(reader);
-      } else {
-        AnalysisReader reader(in.stream(), warn);
-        read_all(reader);
-      }
+      const auto reader = make_sample_reader(in.stream(), input, warn);
+      while (auto record = reader->next()) records.push_back(std::move(*record));
       in.check();
     } catch (const RunError& error) {
       failure = error.what();
     } catch (const MalformedNumber& malformed) {
       failure = malformed_in(input, malformed).what();
     } catch (const InputError& error) {
-      failure = input.string() + ":" + std::to_string(error.line()) + ": " + error.what();
+      failure = input_error_in(input, error).what();
     }
   }
   if (failure) raise_value_error(*failure);
