@@ -309,34 +309,33 @@ FrameText frame_text(const py::object& frame) {
   return result;
 }
 
+// Discards what is written to it: the classic outputs of a run whose CSV tables are wanted.
+class DiscardingBuffer : public std::streambuf {
+ protected:
+  int overflow(int c) override { return traits_type::not_eof(c); }
+  std::streamsize xsputn(const char*, std::streamsize n) override { return n; }
+};
+
 struct TablesText {
   std::string formula;
   std::string activities;
-  std::vector<std::string> console_lines;
+  RunSummary summary;
 };
 
-// Runs without the GIL.
-TablesText evaluate_records(const Setup& setup, std::vector<SampleRecord> records) {
+// The run of the table's text as a spreadsheet file, keeping only its CSV tables. Runs without
+// the GIL. Throws InputError.
+TablesText run_table(const Setup& setup, const std::string& table_text) {
+  std::istringstream in(table_text);
+  DiscardingBuffer discarding;
+  std::ostream discarded(&discarding);
   std::ostringstream formula, activities;
-  write_formula_header(formula);
-  write_activities_header(activities);
-  const std::string model_set = std::to_string(setup.model_set);
-  const CsvRun run{setup.set->program, model_set, setup.settings.pressure_kbar,
-                   setup.settings.temperature_c};
-  RecordingConsole console;
-  for (SampleRecord& record : records) {
-    const EvaluatedSample sample = evaluate_record(setup, std::move(record), console);
-    const SampleEvaluation* evaluation = sample.evaluation ? &*sample.evaluation : nullptr;
-    const CsvSample row{sample.record.name,
-                        table_mineral(sample),
-                        sample.wt,
-                        evaluation ? &evaluation->result : nullptr,
-                        evaluation ? &evaluation->uncertainty : nullptr,
-                        evaluation ? std::string_view("ok") : std::string_view(sample.skip_reason)};
-    write_formula_row(formula, run, row);
-    write_activity_rows(activities, run, row);
-  }
-  return {formula.str(), activities.str(), std::move(console.lines)};
+  RunSettings settings = setup.settings;
+  settings.csv_tables = true;
+  RecordingConsole console;  // the summary keeps its lines
+  RunSummary summary =
+      run_analysis(*setup.set, settings, {in, "DataFrame.csv", table_text.size()},
+                   {discarded, discarded, discarded, &formula, &activities}, console);
+  return {formula.str(), activities.str(), std::move(summary)};
 }
 
 // A table the CSV writers wrote, read as pandas reads their files, with every number exact and
@@ -358,25 +357,30 @@ py::tuple evaluate_table(const py::object& frame, double pressure_kbar, double t
                          int model_set) {
   const Setup s = setup(pressure_kbar, temperature_c, model_set);
   const FrameText input = frame_text(frame);
-  ReadTable table;
   std::optional<TablesText> tables;
+  std::optional<InputError> error;
   {
     py::gil_scoped_release release;
-    table = read_table(input.table.text());
-    if (!table.error) tables = evaluate_records(s, std::move(table.records));
+    try {
+      tables = run_table(s, input.table.text());
+    } catch (const InputError& e) {
+      error = e;
+    }
   }
-  if (table.error) {
-    const std::size_t row = table.error->line() >= 2 ? table.error->line() - 2 : 0;
-    raise_value_error(table.error->line() >= 2 && row < input.row_labels.size()
-                          ? "row " + input.row_labels[row] + ": " + table.error->what()
-                          : std::string(table.error->what()));
+  if (error) {
+    const std::size_t row = error->line() >= 2 ? error->line() - 2 : 0;
+    raise_value_error(error->line() >= 2 && row < input.row_labels.size()
+                          ? "row " + input.row_labels[row] + ": " + error->what()
+                          : std::string(error->what()));
   }
   py::object formula =
       read_written_table(tables->formula, {"sample", "mineral", "program", "status", "warning"});
   py::object activities =
       read_written_table(tables->activities, {"sample", "mineral", "program", "endmember"});
-  formula.attr("attrs")["warnings"] = py::cast(table.warnings);
-  formula.attr("attrs")["console_lines"] = texts(tables->console_lines);
+  std::vector<RunWarning> warnings = tables->summary.warnings;
+  for (RunWarning& w : warnings) w.file.clear();
+  formula.attr("attrs")["warnings"] = py::cast(warnings);
+  formula.attr("attrs")["console_lines"] = texts(tables->summary.console_lines);
   return py::make_tuple(formula, activities);
 }
 
