@@ -13,7 +13,7 @@
 namespace dovrel {
 
 struct EndMemberRow {
-  std::string_view name;
+  std::string_view name;  // without the blanks a model pads it with
   double ideal_activity = 0;  // a
   double gamma = 1;
   double propagated_sd = 0;   // s, the sd of a from the uncertainty step

@@ -85,7 +85,9 @@ RenderedSample render_sample_block(const SampleBlock& sample) {
     append_fixed(block, std::sqrt(u.cation_var[i]), 8, 3);
     if (i < end_members.size()) {
       const EndMemberRow& e = end_members[i];
-      append_right(block, e.name, 11);
+      // The report keeps the model's name as padded, blanks and all.
+      const std::string_view padded_name = r.end_names[i];
+      append_right(block, padded_name, 11);
       if (e.reported) {
         // The decimals follow the ideal activity and the propagated sd, not the printed values.
         const int activity_decimals = decimals(e.ideal_activity) + 1;
@@ -93,7 +95,7 @@ RenderedSample render_sample_block(const SampleBlock& sample) {
         append_fixed(block, *e.activity, 12, activity_decimals);
         append_fixed(block, *e.sd, 12, sd_decimals);
         append_fixed(block, std::nearbyint(*e.rel_sd_pct), 6, 0);
-        append_right(equilith_line, e.name, 4);
+        append_right(equilith_line, padded_name, 4);
         append_fixed(equilith_line, *e.activity, 12, activity_decimals);
         append_fixed(equilith_line, *e.sd, 12, sd_decimals);
         append(equilith_line, "    ");

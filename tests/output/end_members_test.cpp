@@ -63,5 +63,17 @@ TEST(EndMemberRows, OneRowPerEndMemberOfTheModel) {
   EXPECT_TRUE(end_member_rows(result, Uncertainty{}).empty());
 }
 
+// Scapolite pads "me" to line up its report; a table or a Python caller looks the name up as
+// "me". The report keeps the padding (the golden outputs hold it).
+TEST(EndMemberRows, NamesComeWithoutTheReportsPadding) {
+  ModelResult result;
+  result.nend = 3;
+  result.end_names = {"me ", "miz", " x "};
+  const EndMemberRows rows = end_member_rows(result, Uncertainty{});
+  EXPECT_EQ(rows[0].name, "me");
+  EXPECT_EQ(rows[1].name, "miz");
+  EXPECT_EQ(rows[2].name, "x");
+}
+
 }  // namespace
 }  // namespace dovrel
