@@ -36,7 +36,7 @@ std::optional<ModelResult> evaluate_mineral(const ModelSet& set, Mineral mineral
   // environment), and they are almost never set: clear only when a flag is up. The flags
   // belong to the calling thread.
   if (std::fetestexcept(kUndefined) != 0) std::feclearexcept(kUndefined);
-  ModelResult result = model(wt, conditions, console);
+  ModelResult result = model(wt, Evaluation{conditions, console});
   const bool undefined = std::fetestexcept(kUndefined) != 0;
   if (undefined || !all_finite(result)) return std::nullopt;
   for (double w : wt)

@@ -96,8 +96,16 @@ inline ModelResult described(const ModelDescription& d) {
   return r;
 }
 
+// What a model evaluates under: the conditions, and the console that an order-equation solver
+// (epidote's, set-2 biotite's) writes its pause lines to. Models that need neither leave it
+// unnamed.
+struct Evaluation {
+  Conditions conditions;
+  Console& console;
+};
+
 // A model may rewrite wt[Fe2O3] and wt[FeO] (its ferric estimate); all else is its result.
-using Model = ModelResult (*)(OxideVector& wt, const Conditions& conditions, Console& console);
+using Model = ModelResult (*)(OxideVector& wt, const Evaluation& evaluation);
 
 struct ModelSet {
   std::string_view program;      // "dovrel62"

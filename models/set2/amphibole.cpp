@@ -50,7 +50,8 @@ constexpr shared::AmphiboleConstants kConstants{.model_text = kModelText,
                                                 .sodic_proportions = &sodic_proportions};
 }  // namespace
 
-ModelResult amphibole(OxideVector& wt, const Conditions& conditions, Console& /*console*/) {
+ModelResult amphibole(OxideVector& wt, const Evaluation& evaluation) {
+  const Conditions& conditions = evaluation.conditions;
   return shared::amphibole(wt, conditions, kConstants);
 }
 

@@ -37,7 +37,8 @@ constexpr InteractionMatrix<kPositions> kW{{
 constexpr std::array<double, kPositions> kAlpha{1, 1, 1, 1};
 }  // namespace
 
-ModelResult biotite(OxideVector& wt, const Conditions& conditions, Console& console) {
+ModelResult biotite(OxideVector& wt, const Evaluation& evaluation) {
+  const Conditions& conditions = evaluation.conditions;
   ModelResult r = described(kDescription);
   const shared::BiotiteFormula f = shared::biotite_formula(wt, r);
   const OxideVector& c = f.c;
@@ -65,7 +66,7 @@ ModelResult biotite(OxideVector& wt, const Conditions& conditions, Console& cons
                          .w_fixed_ordered = kW[east][obi],
                          .fixed_fraction = al,
                          .mean_fraction = xfe};
-  double q = bisect_order_parameter(terms, kOrderTolerance, q_max, kOrderTolerance, console);
+  double q = bisect_order_parameter(terms, kOrderTolerance, q_max, kOrderTolerance, evaluation.console);
   if (q < 0) q = 0;
   if ((1 - xfe) * m < q) q = kNM2 * m / (m + kNM2) - kOrderTolerance;
 

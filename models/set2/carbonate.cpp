@@ -20,7 +20,8 @@ constexpr double kWMgFe = 4000;
 enum { mag, sid, cc, rho, dol, ank };
 }  // namespace
 
-ModelResult carbonate(OxideVector& wt, const Conditions& conditions, Console& /*console*/) {
+ModelResult carbonate(OxideVector& wt, const Evaluation& evaluation) {
+  const Conditions& conditions = evaluation.conditions;
   ModelResult r = described(shared::kCarbonateFormula);
   r.nend = 6;
   r.end_names[mag] = "mag";

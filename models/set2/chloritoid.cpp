@@ -14,7 +14,8 @@ constexpr double kWMgMn = 1500;  // J; Fe-Mn is ideal
 enum { mctd, fctd, mnctd };
 }  // namespace
 
-ModelResult chloritoid(OxideVector& wt, const Conditions& conditions, Console& /*console*/) {
+ModelResult chloritoid(OxideVector& wt, const Evaluation& evaluation) {
+  const Conditions& conditions = evaluation.conditions;
   ModelResult r = described(shared::kChloritoidDescription);
   shared::chloritoid_formula(wt, r);
   const OxideVector c = r.cats;

@@ -8,7 +8,8 @@ namespace {
 constexpr bool kWarnHighSi = false;
 }  // namespace
 
-ModelResult clinopyroxene(OxideVector& wt, const Conditions& conditions, Console& /*console*/) {
+ModelResult clinopyroxene(OxideVector& wt, const Evaluation& evaluation) {
+  const Conditions& conditions = evaluation.conditions;
   return shared::clinopyroxene(wt, conditions, kWarnHighSi);
 }
 

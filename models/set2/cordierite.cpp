@@ -20,7 +20,8 @@ constexpr double kPositions = 2;
 enum { crd, fcrd, mncrd, kEnd };
 }  // namespace
 
-ModelResult cordierite(OxideVector& wt, const Conditions& conditions, Console& /*console*/) {
+ModelResult cordierite(OxideVector& wt, const Evaluation& evaluation) {
+  const Conditions& conditions = evaluation.conditions;
   ModelResult r = described(kDescription);
   shared::cordierite_formula(wt, r);
   const OxideVector c = r.cats;

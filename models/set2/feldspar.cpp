@@ -72,7 +72,8 @@ void alkali_feldspar(const shared::FeldsparSite& x, const Conditions& conditions
 }
 }  // namespace
 
-ModelResult feldspar(OxideVector& wt, const Conditions& conditions, Console& /*console*/) {
+ModelResult feldspar(OxideVector& wt, const Evaluation& evaluation) {
+  const Conditions& conditions = evaluation.conditions;
   ModelResult r = described(shared::kFeldsparFormula);
   r.nend = 2;  // the names are those of the plagioclase or the alkali-feldspar branch
   const shared::FeldsparSite x = shared::feldspar_site(wt, r);

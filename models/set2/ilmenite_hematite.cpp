@@ -13,8 +13,7 @@ constexpr ModelDescription kDescription = [] {
 }();
 }  // namespace
 
-ModelResult ilmenite_hematite(OxideVector& wt, const Conditions& /*conditions*/,
-                              Console& /*console*/) {
+ModelResult ilmenite_hematite(OxideVector& wt, const Evaluation& /*evaluation*/) {
   ModelResult r = described(kDescription);  // ideal: every gamma stays 1
   shared::ilmenite_hematite_ideal(wt, r, shared::Fe2OnA::Analysed);
   return r;

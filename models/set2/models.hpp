@@ -5,21 +5,21 @@
 
 namespace dovrel::set2 {
 
-ModelResult muscovite(OxideVector& wt, const Conditions& conditions, Console& console);
-ModelResult biotite(OxideVector& wt, const Conditions& conditions, Console& console);
-ModelResult amphibole(OxideVector& wt, const Conditions& conditions, Console& console);
-ModelResult feldspar(OxideVector& wt, const Conditions& conditions, Console& console);
-ModelResult garnet(OxideVector& wt, const Conditions& conditions, Console& console);
-ModelResult clinopyroxene(OxideVector& wt, const Conditions& conditions, Console& console);
-ModelResult orthopyroxene(OxideVector& wt, const Conditions& conditions, Console& console);
-ModelResult talc(OxideVector& wt, const Conditions& conditions, Console& console);
-ModelResult chloritoid(OxideVector& wt, const Conditions& conditions, Console& console);
-ModelResult cordierite(OxideVector& wt, const Conditions& conditions, Console& console);
-ModelResult staurolite(OxideVector& wt, const Conditions& conditions, Console& console);
-ModelResult spinel(OxideVector& wt, const Conditions& conditions, Console& console);
-ModelResult carbonate(OxideVector& wt, const Conditions& conditions, Console& console);
-ModelResult ilmenite_hematite(OxideVector& wt, const Conditions& conditions, Console& console);
-ModelResult sapphirine(OxideVector& wt, const Conditions& conditions, Console& console);
-ModelResult osumilite(OxideVector& wt, const Conditions& conditions, Console& console);
+ModelResult muscovite(OxideVector& wt, const Evaluation& evaluation);
+ModelResult biotite(OxideVector& wt, const Evaluation& evaluation);
+ModelResult amphibole(OxideVector& wt, const Evaluation& evaluation);
+ModelResult feldspar(OxideVector& wt, const Evaluation& evaluation);
+ModelResult garnet(OxideVector& wt, const Evaluation& evaluation);
+ModelResult clinopyroxene(OxideVector& wt, const Evaluation& evaluation);
+ModelResult orthopyroxene(OxideVector& wt, const Evaluation& evaluation);
+ModelResult talc(OxideVector& wt, const Evaluation& evaluation);
+ModelResult chloritoid(OxideVector& wt, const Evaluation& evaluation);
+ModelResult cordierite(OxideVector& wt, const Evaluation& evaluation);
+ModelResult staurolite(OxideVector& wt, const Evaluation& evaluation);
+ModelResult spinel(OxideVector& wt, const Evaluation& evaluation);
+ModelResult carbonate(OxideVector& wt, const Evaluation& evaluation);
+ModelResult ilmenite_hematite(OxideVector& wt, const Evaluation& evaluation);
+ModelResult sapphirine(OxideVector& wt, const Evaluation& evaluation);
+ModelResult osumilite(OxideVector& wt, const Evaluation& evaluation);
 
 }  // namespace dovrel::set2

@@ -38,7 +38,8 @@ InteractionMatrix<kPositions> interactions(double p, double t) {
 }
 }  // namespace
 
-ModelResult muscovite(OxideVector& wt, const Conditions& conditions, Console& /*console*/) {
+ModelResult muscovite(OxideVector& wt, const Evaluation& evaluation) {
+  const Conditions& conditions = evaluation.conditions;
   ModelResult r = described(kDescription);
   InteractionMatrix<kPositions> w =
       interactions(conditions.pressure_kbar, conditions.temperature_k);

@@ -16,7 +16,7 @@ constexpr ModelDescription kDescription = [] {
 enum { osm1, osm2, fosm };
 }  // namespace
 
-ModelResult osumilite(OxideVector& wt, const Conditions& /*conditions*/, Console& /*console*/) {
+ModelResult osumilite(OxideVector& wt, const Evaluation& /*evaluation*/) {
   ModelResult r = described(kDescription);
   const shared::OsumiliteSites s = shared::osumilite_sites(wt, r);
 

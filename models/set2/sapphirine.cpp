@@ -15,7 +15,7 @@ constexpr ModelDescription kDescription = [] {
 enum { sa221, sa351 };
 }  // namespace
 
-ModelResult sapphirine(OxideVector& wt, const Conditions& /*conditions*/, Console& /*console*/) {
+ModelResult sapphirine(OxideVector& wt, const Evaluation& /*evaluation*/) {
   ModelResult r = described(kDescription);
   shared::sapphirine_formula(wt, r);
 

@@ -26,7 +26,8 @@ enum { mt, usp, cmt };
 constexpr int kEnd = 3;
 }  // namespace
 
-ModelResult spinel(OxideVector& wt, const Conditions& conditions, Console& /*console*/) {
+ModelResult spinel(OxideVector& wt, const Evaluation& evaluation) {
+  const Conditions& conditions = evaluation.conditions;
   ModelResult r = described(shared::kSpinelFormula);
   shared::spinel_formula(wt, r);
   r.gamma.fill(1);

@@ -18,7 +18,7 @@ constexpr ModelDescription kDescription = [] {
 enum { mst, fst };
 }  // namespace
 
-ModelResult staurolite(OxideVector& wt, const Conditions& /*conditions*/, Console& /*console*/) {
+ModelResult staurolite(OxideVector& wt, const Evaluation& /*evaluation*/) {
   ModelResult r = described(kDescription);
   shared::staurolite_formula(wt, r);
   r.gamma.fill(1);

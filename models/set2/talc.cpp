@@ -15,7 +15,7 @@ constexpr double kFerricTarget = 7;
 enum { ta, fta, tats, kEnd };
 }  // namespace
 
-ModelResult talc(OxideVector& wt, const Conditions& /*conditions*/, Console& /*console*/) {
+ModelResult talc(OxideVector& wt, const Evaluation& /*evaluation*/) {
   ModelResult r = described(kDescription);
   const shared::TalcSites s = shared::talc_sites(wt, r, kFerricTarget);
   const int n = r.nsites;

@@ -29,7 +29,8 @@ constexpr InteractionMatrix<kPositions> kW{{
 constexpr std::array<double, kPositions> kAlpha{1, 1, 1, 1, 1};
 }  // namespace
 
-ModelResult biotite(OxideVector& wt, const Conditions& conditions, Console& /*console*/) {
+ModelResult biotite(OxideVector& wt, const Evaluation& evaluation) {
+  const Conditions& conditions = evaluation.conditions;
   ModelResult r = described(kDescription);
   const shared::BiotiteFormula f = shared::biotite_formula(wt, r);
   const OxideVector& c = f.c;

@@ -25,7 +25,8 @@ constexpr InteractionMatrix<kCalciteEnds> kW{{
 constexpr std::array<double, kCalciteEnds> kAlpha{1, 1, 0.5, 1};
 }  // namespace
 
-ModelResult carbonate(OxideVector& wt, const Conditions& conditions, Console& /*console*/) {
+ModelResult carbonate(OxideVector& wt, const Evaluation& evaluation) {
+  const Conditions& conditions = evaluation.conditions;
   ModelResult r = described(shared::kCarbonateFormula);
   const shared::CarbonateSites s = shared::carbonate_sites(wt, r);
   if (s.dolomite) {

@@ -24,7 +24,8 @@ constexpr InteractionMatrix<kEnd> kW{{
 constexpr std::array<double, kEnd> kAlpha{1, 1, 1, 1};
 }  // namespace
 
-ModelResult chloritoid(OxideVector& wt, const Conditions& conditions, Console& /*console*/) {
+ModelResult chloritoid(OxideVector& wt, const Evaluation& evaluation) {
+  const Conditions& conditions = evaluation.conditions;
   ModelResult r = described(shared::kChloritoidDescription);
   shared::chloritoid_formula(wt, r);
   const OxideVector c = r.cats;

@@ -53,7 +53,8 @@ std::string water_text(double h) {
 }
 }  // namespace
 
-ModelResult cordierite(OxideVector& wt, const Conditions& conditions, Console& /*console*/) {
+ModelResult cordierite(OxideVector& wt, const Evaluation& evaluation) {
+  const Conditions& conditions = evaluation.conditions;
   const double h = channel_water(conditions);
   ModelResult r = described(kDescription);
   r.warning = water_text(h);

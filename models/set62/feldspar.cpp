@@ -35,7 +35,8 @@ double e_ab(double t) { return kJ(0.57 - 0.00412 * t); }
 double e_an(double t) { return kJ(7.03 - 0.00466 * t); }
 }  // namespace
 
-ModelResult feldspar(OxideVector& wt, const Conditions& conditions, Console& /*console*/) {
+ModelResult feldspar(OxideVector& wt, const Evaluation& evaluation) {
+  const Conditions& conditions = evaluation.conditions;
   ModelResult r = described(kDescription);
   const shared::FeldsparSite x = shared::feldspar_site(wt, r);
   std::array<double, 3> p{};

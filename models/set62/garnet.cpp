@@ -27,7 +27,8 @@ constexpr InteractionMatrix<kEnd> kW{{
 constexpr std::array<double, kEnd> kAlpha{1, 2.7, 1, 1, 1};
 }  // namespace
 
-ModelResult garnet(OxideVector& wt, const Conditions& conditions, Console& /*console*/) {
+ModelResult garnet(OxideVector& wt, const Evaluation& evaluation) {
+  const Conditions& conditions = evaluation.conditions;
   ModelResult r = described(kDescription);
   const shared::GarnetY y = shared::garnet_formula(wt, r);
   const OxideVector& c = r.cats;

@@ -29,8 +29,8 @@ constexpr InteractionMatrix<kEnd> kW{{
 constexpr std::array<double, kEnd> kAlpha{1, 1.3, 1, 1};
 }  // namespace
 
-ModelResult ilmenite_hematite(OxideVector& wt, const Conditions& conditions,
-                              Console& /*console*/) {
+ModelResult ilmenite_hematite(OxideVector& wt, const Evaluation& evaluation) {
+  const Conditions& conditions = evaluation.conditions;
   ModelResult r = described(kDescription);
   const double ti_b = shared::ilmenite_hematite_ideal(wt, r, shared::Fe2OnA::BalancesTi);
 

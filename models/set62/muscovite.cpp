@@ -44,7 +44,8 @@ constexpr std::array<double, 5> kCalcicOffset{1000, 5000, 5000, 4000, 0};
 constexpr std::array<double, 5> kOrdinaryOffset{0, 0, 0, 0, 6500};
 }  // namespace
 
-ModelResult muscovite(OxideVector& wt, const Conditions& conditions, Console& /*console*/) {
+ModelResult muscovite(OxideVector& wt, const Evaluation& evaluation) {
+  const Conditions& conditions = evaluation.conditions;
   ModelResult r = described(kDescription);
   InteractionMatrix<kPositions> w =
       interactions(conditions.pressure_kbar, conditions.temperature_k);

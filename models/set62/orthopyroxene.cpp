@@ -8,7 +8,8 @@ namespace {
 constexpr bool kWarnHighSi = true;
 }  // namespace
 
-ModelResult orthopyroxene(OxideVector& wt, const Conditions& conditions, Console& /*console*/) {
+ModelResult orthopyroxene(OxideVector& wt, const Evaluation& evaluation) {
+  const Conditions& conditions = evaluation.conditions;
   return shared::orthopyroxene(wt, conditions, kWarnHighSi);
 }
 

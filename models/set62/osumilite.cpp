@@ -25,7 +25,8 @@ constexpr InteractionMatrix<kEnds> kW{{
 constexpr std::array<double, kEnds> kAlpha{1, 1, 1};
 }  // namespace
 
-ModelResult osumilite(OxideVector& wt, const Conditions& conditions, Console& /*console*/) {
+ModelResult osumilite(OxideVector& wt, const Evaluation& evaluation) {
+  const Conditions& conditions = evaluation.conditions;
   ModelResult r = described(kDescription);
   const shared::OsumiliteSites s = shared::osumilite_sites(wt, r);
 

@@ -29,7 +29,8 @@ constexpr InteractionMatrix<kEnds> kW{{
 constexpr std::array<double, kEnds> kAlpha{1, 1, 1, 1, 1};
 }  // namespace
 
-ModelResult sapphirine(OxideVector& wt, const Conditions& conditions, Console& /*console*/) {
+ModelResult sapphirine(OxideVector& wt, const Evaluation& evaluation) {
+  const Conditions& conditions = evaluation.conditions;
   ModelResult r = described(kDescription);
   shared::sapphirine_formula(wt, r);
 

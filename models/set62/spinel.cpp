@@ -31,7 +31,8 @@ constexpr InteractionMatrix<kEnd> kW{{
 constexpr std::array<double, kEnd> kAlpha{1, 1, 1, 1};
 }  // namespace
 
-ModelResult spinel(OxideVector& wt, const Conditions& conditions, Console& /*console*/) {
+ModelResult spinel(OxideVector& wt, const Evaluation& evaluation) {
+  const Conditions& conditions = evaluation.conditions;
   ModelResult r = described(kDescription);
   shared::spinel_formula(wt, r);
 

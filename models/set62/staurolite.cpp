@@ -30,7 +30,8 @@ constexpr InteractionMatrix<kEnd> kW{{
 constexpr std::array<double, kEnd> kAlpha{1, 1, 1, 1};
 }  // namespace
 
-ModelResult staurolite(OxideVector& wt, const Conditions& conditions, Console& /*console*/) {
+ModelResult staurolite(OxideVector& wt, const Evaluation& evaluation) {
+  const Conditions& conditions = evaluation.conditions;
   ModelResult r = described(kDescription);
   if (wt[Fe2O3] == 0) {
     wt[Fe2O3] = kFe2O3PerFeO * wt[FeO];

@@ -27,7 +27,8 @@ constexpr InteractionMatrix<kEnd> kW{{
 constexpr std::array<double, kEnd> kAlpha{1, 1, 1, 1};
 }  // namespace
 
-ModelResult talc(OxideVector& wt, const Conditions& conditions, Console& /*console*/) {
+ModelResult talc(OxideVector& wt, const Evaluation& evaluation) {
+  const Conditions& conditions = evaluation.conditions;
   ModelResult r = described(kDescription);
   const shared::TalcSites s = shared::talc_sites(wt, r, kFerricTarget);
   const double na_a = s.left[Na];

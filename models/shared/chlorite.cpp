@@ -34,7 +34,8 @@ constexpr InteractionMatrix<kEnd> kW{{
 constexpr std::array<double, kEnd> kAlpha{1, 1, 1};
 }  // namespace
 
-ModelResult chlorite(OxideVector& wt, const Conditions& conditions, Console& /*console*/) {
+ModelResult chlorite(OxideVector& wt, const Evaluation& evaluation) {
+  const Conditions& conditions = evaluation.conditions;
   ModelResult r = described(kDescription);
 
   oxnorm(wt, kOxygens, r);

@@ -38,7 +38,8 @@ constexpr double kM1 = 1;                     // multiplicities of M1 and M3
 constexpr double kM3 = 1;
 }  // namespace
 
-ModelResult epidote(OxideVector& wt, const Conditions& conditions, Console& console) {
+ModelResult epidote(OxideVector& wt, const Evaluation& evaluation) {
+  const Conditions& conditions = evaluation.conditions;
   ModelResult r = described(kDescription);
   oxnorm(wt, kOxygens, r);
 
@@ -69,7 +70,7 @@ ModelResult epidote(OxideVector& wt, const Conditions& conditions, Console& cons
                            .w_fixed_ordered = 0,
                            .fixed_fraction = 0,
                            .mean_fraction = s};
-    q = bisect_order_parameter(terms, kOrderTolerance, x2, kOrderTolerance, console);
+    q = bisect_order_parameter(terms, kOrderTolerance, x2, kOrderTolerance, evaluation.console);
     if (q < 0) q = 0;
   }
   const double fe_m1 = s - q;

@@ -5,13 +5,13 @@
 
 namespace dovrel::shared {
 
-ModelResult olivine(OxideVector& wt, const Conditions& conditions, Console& console);
-ModelResult epidote(OxideVector& wt, const Conditions& conditions, Console& console);
-ModelResult stilpnomelane(OxideVector& wt, const Conditions& conditions, Console& console);
-ModelResult pumpellyite(OxideVector& wt, const Conditions& conditions, Console& console);
-ModelResult prehnite(OxideVector& wt, const Conditions& conditions, Console& console);
-ModelResult chlorite(OxideVector& wt, const Conditions& conditions, Console& console);
-ModelResult scapolite(OxideVector& wt, const Conditions& conditions, Console& console);
+ModelResult olivine(OxideVector& wt, const Evaluation& evaluation);
+ModelResult epidote(OxideVector& wt, const Evaluation& evaluation);
+ModelResult stilpnomelane(OxideVector& wt, const Evaluation& evaluation);
+ModelResult pumpellyite(OxideVector& wt, const Evaluation& evaluation);
+ModelResult prehnite(OxideVector& wt, const Evaluation& evaluation);
+ModelResult chlorite(OxideVector& wt, const Evaluation& evaluation);
+ModelResult scapolite(OxideVector& wt, const Evaluation& evaluation);
 
 // The parts of the descriptions that both sets share; each set's model adds its own.
 inline constexpr ModelDescription kGarnetDescription{

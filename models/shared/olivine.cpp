@@ -21,7 +21,8 @@ constexpr double kW = 4000;               // J per site, Mg-Fe2
 enum { fo, fa };
 }  // namespace
 
-ModelResult olivine(OxideVector& wt, const Conditions& conditions, Console& /*console*/) {
+ModelResult olivine(OxideVector& wt, const Evaluation& evaluation) {
+  const Conditions& conditions = evaluation.conditions;
   ModelResult r = described(kDescription);
   oxnorm(wt, kOxygens, r);
   ferric_if_due(wt, r, r.cation_total, kCationSum, kOxygens, kMaxFerricRatio);

@@ -19,7 +19,7 @@ constexpr double kMaxFerricRatio = 0.99;
 enum { pre, fpre };
 }  // namespace
 
-ModelResult prehnite(OxideVector& wt, const Conditions& /*conditions*/, Console& /*console*/) {
+ModelResult prehnite(OxideVector& wt, const Evaluation& /*evaluation*/) {
   ModelResult r = described(kDescription);
   oxnorm(wt, kOxygens, r);
   ferric_if_due(wt, r, r.cation_total, kCationSum, kOxygens, kMaxFerricRatio);

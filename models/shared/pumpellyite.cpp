@@ -26,7 +26,7 @@ enum { mapm, fapm, julg };
 double positive_part(double amount) { return amount > 0 ? amount : 0; }
 }  // namespace
 
-ModelResult pumpellyite(OxideVector& wt, const Conditions& /*conditions*/, Console& /*console*/) {
+ModelResult pumpellyite(OxideVector& wt, const Evaluation& /*evaluation*/) {
   ModelResult r = described(kDescription);
   oxnorm(wt, kOxygens, r);
 

@@ -18,7 +18,7 @@ constexpr double kMizzonite = 9.48;  // the fixed constant, not 1/(0.75^3 * 0.25
 enum { me, miz };
 }  // namespace
 
-ModelResult scapolite(OxideVector& wt, const Conditions& /*conditions*/, Console& /*console*/) {
+ModelResult scapolite(OxideVector& wt, const Evaluation& /*evaluation*/) {
   ModelResult r = described(kDescription);
   catnorm(wt, kCationSum, r);
 

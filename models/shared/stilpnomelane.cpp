@@ -24,7 +24,8 @@ constexpr double kW = 4000;        // J per position, Mg-Fe2
 enum { mstp, fstp };
 }  // namespace
 
-ModelResult stilpnomelane(OxideVector& wt, const Conditions& conditions, Console& /*console*/) {
+ModelResult stilpnomelane(OxideVector& wt, const Evaluation& evaluation) {
+  const Conditions& conditions = evaluation.conditions;
   ModelResult r = described(kDescription);
   oxnorm(wt, kOxygens, r);
 

@@ -56,13 +56,13 @@ TEST(LargeRun, SameOutputsOnAnyNumberOfThreads) {
 }
 
 // Each evaluation writes a console line naming its sample, and pauses.
-ModelResult talking_model(OxideVector& wt, const Conditions&, Console& console) {
+ModelResult talking_model(OxideVector& wt, const Evaluation& evaluation) {
   ModelResult r;
   r.nend = 1;
   r.end_names[0] = "x";
   r.ln_a[0] = -wt[MgO] / 1000;
-  console.line("sample " + std::to_string(static_cast<int>(wt[MgO])));
-  console.pause();
+  evaluation.console.line("sample " + std::to_string(static_cast<int>(wt[MgO])));
+  evaluation.console.pause();
   return r;
 }
 

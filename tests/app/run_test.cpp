@@ -200,10 +200,10 @@ TEST_F(RunFile, ACancelledRunChangesNoOutput) {
 
 // Writes each line it is given and pauses once per evaluation, like the order-equation
 // solver; otherwise the linear model of the fake set.
-ModelResult talking_model(OxideVector& wt, const Conditions& at, Console& console) {
-  console.line("pause in RTBIS");
-  console.pause();
-  return testing::linear_model(wt, at, console);
+ModelResult talking_model(OxideVector& wt, const Evaluation& evaluation) {
+  evaluation.console.line("pause in RTBIS");
+  evaluation.console.pause();
+  return testing::linear_model(wt, evaluation);
 }
 
 TEST_F(RunFile, TheSolverLinesReachTheConsoleAndTheSummary) {

@@ -80,7 +80,7 @@ TEST(Amphibole, FerricEstimateFromTheMeanOfTheLimits) {
   OxideVector wt = kHornblende.analysis();
   const double feo = wt[FeO];
   RecordingConsole console;
-  const ModelResult r = set62::amphibole(wt, kAt550, console);
+  const ModelResult r = set62::amphibole(wt, {kAt550, console});
   const double f = 131.0 / 132.0;
   EXPECT_NEAR(r.cats[Fe3], 46.0 / 132, 1e-12);            // 46·(1 − f)
   EXPECT_NEAR(r.cats[Fe2], 2.2 * f - 46.0 / 132, 1e-12);
@@ -105,7 +105,7 @@ TEST(Amphibole, NoEstimateWithFe2O3OrWithoutFeO) {
     OxideVector wt = c.analysis();
     const OxideVector before = wt;
     RecordingConsole console;
-    const ModelResult r = set62::amphibole(wt, kAt550, console);
+    const ModelResult r = set62::amphibole(wt, {kAt550, console});
     EXPECT_EQ(wt, before);
     EXPECT_EQ(r.ferric_ratio, 0);
     EXPECT_NEAR(r.cats[Fe3], c.fe3 * 23 / (23 + 1.5 * c.fe3), 1e-12);
@@ -118,7 +118,7 @@ TEST(Amphibole, NoEstimateWithFe2O3OrWithoutFeO) {
 TEST(Amphibole, EstimateLimitedToFerricRatio07) {
   OxideVector wt = Cations{7, 1, 0, 1, 4.5, 1, 2, 0}.analysis();
   RecordingConsole console;
-  const ModelResult r = set2::amphibole(wt, kAt550, console);
+  const ModelResult r = set2::amphibole(wt, {kAt550, console});
   const double b0 = 46 / 46.7;
   EXPECT_NEAR(r.ferric_ratio, 0.7, 1e-12);
   EXPECT_NEAR(r.cats[Fe3], 46 * (1 - b0), 1e-12);
@@ -154,7 +154,7 @@ void check(const Case& c, Model model) {
   SCOPED_TRACE(c.what);
   OxideVector wt = c.c.analysis();
   RecordingConsole console;
-  const ModelResult r = model(wt, kAt550, console);
+  const ModelResult r = model(wt, {kAt550, console});
   EXPECT_EQ(r.model_text, c.model_text);
   EXPECT_EQ(r.warning, c.warning);
   EXPECT_EQ(r.nsites, c.nsites);

@@ -73,7 +73,7 @@ TEST(BiotiteSet62, ActivitiesAndCoefficients) {
     SCOPED_TRACE(c.name);
     OxideVector wt = analysis_of(c.formula);
     RecordingConsole console;
-    const ModelResult r = set62::biotite(wt, kAt, console);
+    const ModelResult r = set62::biotite(wt, {kAt, console});
     for (std::size_t k = 0; k < 3; ++k) {
       EXPECT_NEAR(r.ln_a[k], c.ln_a[k], 1e-12) << k;
       EXPECT_NEAR(r.gamma[k], std::exp(asfgamma(k, w, alpha, c.p) / kAt.rt), 1e-9) << k;
@@ -84,7 +84,7 @@ TEST(BiotiteSet62, ActivitiesAndCoefficients) {
 TEST(BiotiteSet62, PhlogopiteAloneGivesTheBinaryEnergies) {
   OxideVector wt = analysis_of(biotite_formula(1, 3, 1, 3));
   RecordingConsole console;
-  const ModelResult r = set62::biotite(wt, kAt, console);
+  const ModelResult r = set62::biotite(wt, {kAt, console});
   EXPECT_NEAR(r.gamma[0], 1, 1e-12);
   EXPECT_NEAR(r.gamma[1], std::exp(12000 / kAt.rt), 1e-12);
   EXPECT_NEAR(r.gamma[2], std::exp(10000 / kAt.rt), 1e-12);
@@ -118,7 +118,7 @@ TEST(BiotiteSet62, FerricEstimate) {
   for (const Case& c : cases) {
     OxideVector wt = analysis_of(c.formula);
     RecordingConsole console;
-    const ModelResult r = set62::biotite(wt, kAt, console);
+    const ModelResult r = set62::biotite(wt, {kAt, console});
     EXPECT_NEAR(r.ferric_ratio, c.ratio, 1e-12);
     EXPECT_NEAR(r.cation_total - r.cats[K], c.s, 1e-12);
   }
@@ -158,7 +158,7 @@ TEST(BiotiteSet2, OrderedIronBiotite) {
     OxideVector wt = analysis_of(kIronBiotite);
     const Conditions at = Conditions::at(6, c.kelvin);
     RecordingConsole console;
-    const ModelResult r = set2::biotite(wt, at, console);
+    const ModelResult r = set2::biotite(wt, {at, console});
 
     const double q = c.q;
     const double f1 = kXFe + q / 0.8, f2 = kXFe - q / 2;

@@ -129,7 +129,7 @@ void check_names_and_flags(Model model, const OxideVector& analysed,
                            std::initializer_list<std::string_view> names) {
   OxideVector wt = analysed;
   RecordingConsole console;
-  const ModelResult r = model(wt, kAt550, console);
+  const ModelResult r = model(wt, {kAt550, console});
   ASSERT_EQ(r.nend, static_cast<int>(names.size()));
   int k = 0;
   for (const std::string_view name : names) EXPECT_EQ(r.end_names[k++], name);

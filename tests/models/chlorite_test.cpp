@@ -67,7 +67,7 @@ TEST(Chlorite, Cases) {
     SCOPED_TRACE(c.what);
     OxideVector wt = analysis_of(c.formula);
     RecordingConsole console;
-    const ModelResult r = shared::chlorite(wt, kAt550, console);
+    const ModelResult r = shared::chlorite(wt, {kAt550, console});
     EXPECT_NEAR(r.cats[Fe3], c.fe3, 1e-9);
     EXPECT_NEAR(r.ferric_ratio, c.ferric_ratio, 1e-12);
     for (int k = 0; k < 3; ++k) {
@@ -83,7 +83,7 @@ TEST(Chlorite, Cases) {
 TEST(Chlorite, TextsAndCounts) {
   OxideVector wt = analysis_of({3, 0, 2, 0, 0, 0, 0, 5, 0, 0, 0});
   RecordingConsole console;
-  const ModelResult r = shared::chlorite(wt, kAt550, console);
+  const ModelResult r = shared::chlorite(wt, {kAt550, console});
   EXPECT_EQ(r.model_text, "Ordered Al(M4) model. Marrick et al. 1998 EJM");
   EXPECT_EQ(r.ferric_text, "Ferric from:  Cation Sum<=10 for 14 oxygens. Max Ratio = 0.2");
   EXPECT_EQ(r.oxygens, 14);
@@ -99,12 +99,12 @@ TEST(Chlorite, FerricEstimateRewritesTheAnalysisOnce) {
   OxideVector wt = analysis_of({3, 0, 2, 0, 0, 2.7, 0, 2.5, 0, 0, 0});
   const double feo = wt[FeO];
   RecordingConsole console;
-  const ModelResult first = shared::chlorite(wt, kAt550, console);
+  const ModelResult first = shared::chlorite(wt, {kAt550, console});
   EXPECT_NEAR(first.cation_total, 10, 1e-12);
   EXPECT_NEAR(wt[Fe2O3], 22.4 / 378 * feo * kFeOToFe2O3, 1e-12);
   EXPECT_NEAR(wt[FeO], (1 - 22.4 / 378) * feo, 1e-12);
   // Fe2O3 is now above 0: the second call takes the rewritten oxides as they are.
-  const ModelResult second = shared::chlorite(wt, kAt550, console);
+  const ModelResult second = shared::chlorite(wt, {kAt550, console});
   EXPECT_EQ(second.ferric_ratio, 0);
   EXPECT_NEAR(second.cats[Fe3], first.cats[Fe3], 1e-5);
 }
@@ -114,13 +114,13 @@ TEST(Chlorite, NoEstimateWithFe2O3AnalysedOrWithoutFeO) {
   // 10.09 cations on 14 oxygens, but Fe2O3 analysed.
   OxideVector with_fe2o3 = analysis_of({2.9, 0, 2, 0, 0.1, 2.6, 0, 2.6, 0, 0, 0});
   const OxideVector analysed = with_fe2o3;
-  const ModelResult r = shared::chlorite(with_fe2o3, kAt550, console);
+  const ModelResult r = shared::chlorite(with_fe2o3, {kAt550, console});
   EXPECT_GT(r.cation_total, 10);
   EXPECT_EQ(r.ferric_ratio, 0);
   EXPECT_EQ(with_fe2o3, analysed);
   // An iron-free analysis with more than 10 cations.
   OxideVector no_feo = analysis_of({2.9, 0, 2, 0, 0, 0, 0, 5.2, 0, 0, 0});
-  const ModelResult s = shared::chlorite(no_feo, kAt550, console);
+  const ModelResult s = shared::chlorite(no_feo, {kAt550, console});
   EXPECT_GT(s.cation_total, 10);
   EXPECT_EQ(s.ferric_ratio, 0);
   EXPECT_EQ(s.cats[Fe3], 0);

@@ -56,7 +56,7 @@ TEST(Chloritoid, TextsAndEndMembers) {
     SCOPED_TRACE(c.model_text);
     OxideVector wt = weights(kFeChloritoid);
     RecordingConsole console;
-    const ModelResult r = c.model(wt, kAt550, console);
+    const ModelResult r = c.model(wt, {kAt550, console});
     EXPECT_EQ(r.model_text, c.model_text);
     EXPECT_EQ(r.ferric_text, "Ferric from:  Cation Sum = 4 for 6 oxygens. Max Ratio = 0.2");
     EXPECT_EQ(r.warning, kParameterLine);
@@ -148,7 +148,7 @@ TEST(ChloritoidSet2, FractionsInActivitiesAmountsInCoefficients) {
     SCOPED_TRACE(c.name);
     OxideVector wt = c.wt;
     RecordingConsole console;
-    const ModelResult r = set2::chloritoid(wt, kAt550, console);
+    const ModelResult r = set2::chloritoid(wt, {kAt550, console});
     for (std::size_t k = 0; k < 3; ++k) {
       EXPECT_NEAR(r.ln_a[k], c.ln_a[k], 1e-9) << r.end_names[k];
       EXPECT_NEAR(r.gamma[k], c.gamma[k], 1e-9 * c.gamma[k]) << r.end_names[k];
@@ -188,7 +188,7 @@ TEST(Chloritoid, FerricEstimate) {
     SCOPED_TRACE(c.name);
     OxideVector wt = c.wt;
     RecordingConsole console;
-    const ModelResult r = c.model(wt, kAt550, console);
+    const ModelResult r = c.model(wt, {kAt550, console});
     EXPECT_NEAR(r.cation_total, c.total, 1e-12);
     EXPECT_NEAR(r.cats[Fe3], c.fe3, 1e-12);
     if (c.wt[Fe2O3] == 0 && c.fe3 > 0) {

@@ -59,7 +59,7 @@ TEST(Cordierite, TextsAndEndMembers) {
     SCOPED_TRACE(c.model_text);
     OxideVector wt = weights(kMgCordierite);
     RecordingConsole console;
-    const ModelResult r = c.model(wt, kAt550, console);
+    const ModelResult r = c.model(wt, {kAt550, console});
     EXPECT_EQ(r.model_text, c.model_text);
     EXPECT_EQ(r.ferric_text, "Ferric from:  Cation Sum = 11 for 18 oxygens. Max Ratio = 0.2");
     EXPECT_EQ(r.warning, c.warning);
@@ -89,7 +89,7 @@ TEST(CordieriteSet62, WaterContentLine) {
     OxideVector wt = weights(kMgCordierite);
     RecordingConsole console;
     const Conditions at = Conditions::at(c.pressure_kbar, c.temperature_c + 273);
-    EXPECT_EQ(set62::cordierite(wt, at, console).warning, c.text);
+    EXPECT_EQ(set62::cordierite(wt, {at, console}).warning, c.text);
   }
 }
 
@@ -168,7 +168,7 @@ TEST(CordieriteSet2, ActivitiesAndCoefficients) {
     SCOPED_TRACE(c.name);
     OxideVector wt = c.wt;
     RecordingConsole console;
-    const ModelResult r = set2::cordierite(wt, kAt550, console);
+    const ModelResult r = set2::cordierite(wt, {kAt550, console});
     for (std::size_t k = 0; k < 3; ++k) {
       EXPECT_NEAR(r.ln_a[k], c.ln_a[k], 1e-9) << r.end_names[k];
       EXPECT_NEAR(r.gamma[k], c.gamma[k], 1e-9 * c.gamma[k]) << r.end_names[k];
@@ -209,7 +209,7 @@ TEST(Cordierite, FerricEstimate) {
     OxideVector wt = weights(c.cations);
     const OxideVector given = wt;
     RecordingConsole console;
-    const ModelResult r = c.model(wt, kAt550, console);
+    const ModelResult r = c.model(wt, {kAt550, console});
     EXPECT_NEAR(r.cation_total, c.total, 1e-12);
     EXPECT_NEAR(r.cats[Fe3], c.fe3, 1e-12);
     if (given[Fe2O3] == 0 && c.fe3 > 0) {

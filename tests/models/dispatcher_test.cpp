@@ -44,7 +44,7 @@ TEST(Calcmineral, UndefinedArithmeticGivesNothing) {
 
 // Takes the logarithm of SiO2 − 50 and hides a NaN behind the floor: the result is finite,
 // but the arithmetic was undefined for less than 50 % SiO2.
-ModelResult hiding_model(OxideVector& wt, const Conditions&, Console&) {
+ModelResult hiding_model(OxideVector& wt, const Evaluation&) {
   ModelResult r;
   r.nend = 1;
   const double ln = std::log(wt[SiO2] - 50);

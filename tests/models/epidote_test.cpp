@@ -72,7 +72,7 @@ TEST(Epidote, SitesOrderAndActivities) {
     OxideVector wt = analysis_of(c.formula);
     const Conditions at = Conditions::at(6, c.kelvin);
     RecordingConsole console;
-    const ModelResult r = shared::epidote(wt, at, console);
+    const ModelResult r = shared::epidote(wt, {at, console});
 
     const double s = c.formula[Fe3] / 2;
     double q = 0;
@@ -108,7 +108,7 @@ TEST(Epidote, SitesOrderAndActivities) {
 TEST(Epidote, TextsCountsAndNames) {
   OxideVector wt = analysis_of(formula(2, 3, 2.25, 0.75));
   RecordingConsole console;
-  const ModelResult r = shared::epidote(wt, Conditions::at(6, 823), console);
+  const ModelResult r = shared::epidote(wt, {Conditions::at(6, 823), console});
   EXPECT_EQ(r.model_text,
             "Symmetric Formalism  (QVR 1998).  cz = Al3, ep = Al2Fe, fep = AlFe2 epidote. ");
   EXPECT_EQ(r.ferric_text,
@@ -162,7 +162,7 @@ TEST(Epidote, FerricEstimate) {
     OxideVector wt = analysis_of(f);
     const double feo = wt[FeO];
     RecordingConsole console;
-    const ModelResult r = shared::epidote(wt, Conditions::at(6, 823), console);
+    const ModelResult r = shared::epidote(wt, {Conditions::at(6, 823), console});
     EXPECT_NEAR(r.ferric_ratio, c.ratio, 1e-12);
     EXPECT_NEAR(wt[Fe2O3], c.ratio * feo * 1.111341, 1e-9);
     EXPECT_NEAR(wt[FeO], (1 - c.ratio) * feo, 1e-9);
@@ -186,7 +186,7 @@ TEST(Epidote, GivenFe2O3OrNoFeOSkipsTheEstimate) {
     OxideVector wt = analysis_of(f);
     const OxideVector before = wt;
     RecordingConsole console;
-    const ModelResult r = shared::epidote(wt, Conditions::at(6, 823), console);
+    const ModelResult r = shared::epidote(wt, {Conditions::at(6, 823), console});
     EXPECT_EQ(wt, before);
     EXPECT_EQ(r.ferric_ratio, 0);
     EXPECT_NEAR(r.cats[Fe3], f[Fe3] * 12.5 / (2 + 6 + 1.5 * f[Al] + 1.5 * f[Fe3] + f[Fe2]),

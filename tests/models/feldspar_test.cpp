@@ -82,7 +82,7 @@ void check(const Case& c, Model model) {
   const Conditions at = Conditions::at(c.p_kbar, t);
   const OxideVector before = wt;
   RecordingConsole console;
-  const ModelResult r = model(wt, at, console);
+  const ModelResult r = model(wt, {at, console});
   EXPECT_EQ(wt, before);
   EXPECT_EQ(r.model_text, c.model_text);
   EXPECT_EQ(r.ferric_text, "Ferric from:  all ferric");
@@ -180,8 +180,8 @@ TEST(Feldspar, FerricIronChangesFormulaNotActivities) {
     ferric[Fe2O3] = 0.5 * kFeOToFe2O3;
     RecordingConsole console;
     const Conditions at = Conditions::at(6, kAt550);
-    const ModelResult a = model(plain, at, console);
-    const ModelResult b = model(ferric, at, console);
+    const ModelResult a = model(plain, {at, console});
+    const ModelResult b = model(ferric, {at, console});
     EXPECT_EQ(ferric[Fe2O3], 0.5 * kFeOToFe2O3);
     EXPECT_EQ(b.cats[Fe2], 0);
     EXPECT_GT(b.cats[Fe3], 0.006);

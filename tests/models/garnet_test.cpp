@@ -214,7 +214,7 @@ TEST(GarnetSet2, Cases) {
 TEST(GarnetSet62, EndMembers) {
   OxideVector wt = kAlmandine;
   RecordingConsole console;
-  const ModelResult r = set62::garnet(wt, kAt550, console);
+  const ModelResult r = set62::garnet(wt, {kAt550, console});
   const std::array<std::string_view, 5> names{"py", "gr", "alm", "kho", "spss"};
   for (int k = 0; k < 5; ++k) EXPECT_EQ(r.end_names[k], names[k]);
 }
@@ -222,7 +222,7 @@ TEST(GarnetSet62, EndMembers) {
 TEST(GarnetSet2, EndMembers) {
   OxideVector wt = kAlmandine;
   RecordingConsole console;
-  const ModelResult r = set2::garnet(wt, kAt550, console);
+  const ModelResult r = set2::garnet(wt, {kAt550, console});
   const std::array<std::string_view, 6> names{"py", "gr", "alm", "spss", "andr", "uvar"};
   for (int k = 0; k < 6; ++k) EXPECT_EQ(r.end_names[k], names[k]);
 }
@@ -233,12 +233,12 @@ TEST(GarnetSet62, FerricEstimateRewritesTheAnalysis) {
   OxideVector wt = kEstimate;
   const double feo = wt[FeO];
   RecordingConsole console;
-  const ModelResult first = set62::garnet(wt, kAt550, console);
+  const ModelResult first = set62::garnet(wt, {kAt550, console});
   EXPECT_NEAR(first.ferric_ratio, 0.1, 1e-12);
   EXPECT_NEAR(first.cation_total, 8, 1e-12);
   EXPECT_NEAR(wt[Fe2O3], 0.1 * feo * kFeOToFe2O3, 1e-12);
   EXPECT_NEAR(wt[FeO], 0.9 * feo, 1e-12);
-  const ModelResult second = set62::garnet(wt, kAt550, console);
+  const ModelResult second = set62::garnet(wt, {kAt550, console});
   EXPECT_EQ(second.ferric_ratio, 0);
   EXPECT_NEAR(second.cats[Fe3], kEstimateFe3, 1e-5);
 }
@@ -247,7 +247,7 @@ TEST(GarnetSet2, NoEstimateAtExactlyEightCations) {
   OxideVector wt = kAtEight;
   const OxideVector before = wt;
   RecordingConsole console;
-  const ModelResult r = set2::garnet(wt, kAt550, console);
+  const ModelResult r = set2::garnet(wt, {kAt550, console});
   ASSERT_EQ(r.cation_total, 8);  // the formula hits 8 to the last bit
   EXPECT_EQ(r.ferric_ratio, 0);
   EXPECT_EQ(wt, before);

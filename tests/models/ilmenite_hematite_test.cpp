@@ -97,7 +97,7 @@ TEST(IlmeniteHematite, TextsAndCounts) {
     const bool set62 = set == &set62_models();
     OxideVector wt = analysis_of({0, 1, 0, 0, 0, 1, 0, 0, 0, 0, 0});
     RecordingConsole console;
-    const ModelResult r = set->models[ilhem](wt, kAt550, console);
+    const ModelResult r = set->models[ilhem](wt, {kAt550, console});
     EXPECT_EQ(r.model_text, set62 ? "2-site asymmetric non-ideal mixing" : "2-site ideal mixing ");
     EXPECT_EQ(r.ferric_text, "Ferric from:  Cation Sum = 2 for 3 oxygens");
     EXPECT_TRUE(r.warning.empty());
@@ -116,19 +116,19 @@ TEST(IlmeniteHematite, FerricEstimateRewritesTheAnalysisOnce) {
     OxideVector wt = analysis_of({0, 0.8, 0, 0, 0, 1.2, 0, 0, 0, 0, 0});
     const double feo = wt[FeO];
     RecordingConsole console;
-    const ModelResult first = set->models[ilhem](wt, kAt550, console);
+    const ModelResult first = set->models[ilhem](wt, {kAt550, console});
     EXPECT_NEAR(first.cats[Fe3], 0.4, 1e-12);
     EXPECT_NEAR(first.cats[Fe2], 0.8, 1e-12);
     EXPECT_NEAR(first.cation_total, 2, 1e-12);
     EXPECT_NEAR(wt[Fe2O3], feo / 3 * kFeOToFe2O3, 1e-12);
     EXPECT_NEAR(wt[FeO], feo * 2 / 3, 1e-12);
     const OxideVector rewritten = wt;
-    const ModelResult second = set->models[ilhem](wt, kAt550, console);
+    const ModelResult second = set->models[ilhem](wt, {kAt550, console});
     EXPECT_EQ(second.ferric_ratio, 0);
     EXPECT_EQ(wt, rewritten);
     // Without FeO: no estimate even above 2 cations.
     OxideVector no_feo = analysis_of({0, 0.8, 0, 0, 0, 0, 0, 1.2, 0, 0, 0});
-    const ModelResult mg = set->models[ilhem](no_feo, kAt550, console);
+    const ModelResult mg = set->models[ilhem](no_feo, {kAt550, console});
     EXPECT_GT(mg.cation_total, 2);
     EXPECT_EQ(mg.ferric_ratio, 0);
   }

@@ -99,7 +99,7 @@ TEST(MuscoviteSet62, ActivitiesAndCoefficients) {
     SCOPED_TRACE(c.name);
     OxideVector wt = analysis_of(c.formula);
     RecordingConsole console;
-    const ModelResult r = set62::muscovite(wt, kAt, console);
+    const ModelResult r = set62::muscovite(wt, {kAt, console});
     if (c.formula[Ca] == 0.5) {
       ASSERT_EQ(r.cats[Ca], 0.5);
     }
@@ -118,7 +118,7 @@ TEST(MuscoviteSet62, PureMuscoviteCoefficients) {
   // p(mu) = 1 alone: gamma is exp of W(mu-k) * 2 alpha_k / (0.63 + alpha_k), plus offsets.
   OxideVector wt = analysis_of(mica(1, 0, 0, 3, 3));
   RecordingConsole console;
-  const ModelResult r = set62::muscovite(wt, kAt, console);
+  const ModelResult r = set62::muscovite(wt, {kAt, console});
   const double w_mu_pa = (10.12 + 0.0034 * kT + 0.353 * kP) * 1000;
   EXPECT_NEAR(r.gamma[0], 1, 1e-12);
   EXPECT_NEAR(r.gamma[1], std::exp(200 * kP / kAt.rt), 1e-12);
@@ -184,7 +184,7 @@ TEST(MuscoviteSet2, ActivitiesAndCoefficients) {
     SCOPED_TRACE(c.name);
     OxideVector wt = analysis_of(c.formula);
     RecordingConsole console;
-    const ModelResult r = set2::muscovite(wt, kAt, console);
+    const ModelResult r = set2::muscovite(wt, {kAt, console});
     EXPECT_EQ(r.nend, 4);
     for (std::size_t k = 0; k < 4; ++k) {
       EXPECT_NEAR(r.ln_a[k], c.ln_a[k], 1e-12) << k;
@@ -215,13 +215,13 @@ TEST(MuscoviteSet62, FerricEstimate) {
   for (const Case& c : cases) {
     OxideVector wt = analysis_of(c.formula);
     RecordingConsole console;
-    const ModelResult r = set62::muscovite(wt, kAt, console);
+    const ModelResult r = set62::muscovite(wt, {kAt, console});
     EXPECT_NEAR(r.ferric_ratio, c.ratio, 1e-12);
     EXPECT_NEAR(r.cation_total - r.cats[K], c.s, 1e-12);
     EXPECT_GT(wt[Fe2O3], 0);
     // A second evaluation on the rewritten analysis skips the estimate.
     const OxideVector rewritten = wt;
-    const ModelResult again = set62::muscovite(wt, kAt, console);
+    const ModelResult again = set62::muscovite(wt, {kAt, console});
     EXPECT_EQ(wt, rewritten);
     EXPECT_EQ(again.ferric_ratio, 0);
   }
@@ -229,7 +229,7 @@ TEST(MuscoviteSet62, FerricEstimate) {
   // After the first estimate o = 0.05: x(v,M1) = 0.95; xFe = 1 (no Mg).
   OxideVector wt = analysis_of(cases[0].formula);
   RecordingConsole console;
-  const ModelResult r = set62::muscovite(wt, kAt, console);
+  const ModelResult r = set62::muscovite(wt, {kAt, console});
   const double fe3 = 22 * (1 - b), a = 2 - 3.1 * b / 2, v = 1 - b;
   const double al_m2a = 2 * a + v - 0.05, al_m2b = 1 - fe3 - 0.05;
   EXPECT_NEAR(r.ln_a[0], std::log(4 * b * 0.95 * al_m2a * al_m2b * a * (1 - a)), 1e-9);

@@ -24,7 +24,7 @@ OxideVector forsterite() {
 TEST(Olivine, PureForsteriteFillsBothSitesWithMg) {
   OxideVector wt = forsterite();
   RecordingConsole console;
-  const ModelResult r = shared::olivine(wt, kAt550, console);
+  const ModelResult r = shared::olivine(wt, {kAt550, console});
   EXPECT_EQ(r.nend, 2);
   EXPECT_EQ(r.nsites, 2);
   EXPECT_EQ(r.end_names[0], "fo");

@@ -106,13 +106,13 @@ TEST(OsumiliteSet62, EstimateOnlyAboveEighteenCations) {
   OxideVector wt = analysis_of({10, 0, 5, 0, 0, 0.5, 0, 1.5, 0, 0, 1});
   RecordingConsole console;
   OxideVector at18 = wt;
-  const ModelResult r = set62::osumilite(at18, kAt550, console);
+  const ModelResult r = set62::osumilite(at18, {kAt550, console});
   ASSERT_EQ(r.cation_total, 18);
   EXPECT_EQ(r.ferric_ratio, 0);
   EXPECT_EQ(at18, wt);
 
   wt[FeO] *= 1.01;
-  const ModelResult above = set62::osumilite(wt, kAt550, console);
+  const ModelResult above = set62::osumilite(wt, {kAt550, console});
   EXPECT_GT(above.ferric_ratio, 0);
   EXPECT_GT(wt[Fe2O3], 0);
 }
@@ -138,7 +138,7 @@ TEST(OsumiliteSet2, NoFeOrMgTakesTheIronShareAsZero) {
 TEST(OsumiliteSet62, Texts) {
   OxideVector wt = kOsma;
   RecordingConsole console;
-  const ModelResult r = set62::osumilite(wt, kAt550, console);
+  const ModelResult r = set62::osumilite(wt, {kAt550, console});
   EXPECT_EQ(r.model_text, "mixing: [K,Na] (Al,Mg,Fe, Fe3) Si10 [Al,Si]2 O30");
   EXPECT_EQ(r.ferric_text, "Ferric from:  Cation Sum = 18 for 30 oxygens. Max Ratio = 0.4");
   EXPECT_TRUE(r.warning.empty());
@@ -153,7 +153,7 @@ TEST(OsumiliteSet62, Texts) {
 TEST(OsumiliteSet2, Texts) {
   OxideVector wt = kOsma;
   RecordingConsole console;
-  const ModelResult r = set2::osumilite(wt, kAt550, console);
+  const ModelResult r = set2::osumilite(wt, {kAt550, console});
   EXPECT_EQ(r.model_text, "ideal  mixing-on-sites: [K,Na] (Mg,Fe)2 [Al,Mg,Fe]3 Si10 [Al,Si]2 O30");
   EXPECT_EQ(r.ferric_text, "Ferric from:  Cation Sum = 18 for 30 oxygens. Max Ratio = 0.4");
   EXPECT_TRUE(r.warning.empty());

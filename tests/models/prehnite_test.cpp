@@ -99,7 +99,7 @@ TEST(Prehnite, ThresholdAnalysisTotalsSevenExactly) {
 TEST(Prehnite, TextsAndEndMembers) {
   OxideVector wt = kAtSeven;
   RecordingConsole console;
-  const ModelResult r = shared::prehnite(wt, kAt550, console);
+  const ModelResult r = shared::prehnite(wt, {kAt550, console});
   EXPECT_EQ(r.model_text, "Ideal one site Fe3-Al mixing");
   EXPECT_EQ(r.ferric_text, "Ferric from:  Cation Sum = 7 for 11 oxygens. Max Ratio = 0.99");
   EXPECT_EQ(r.oxygens, 11);

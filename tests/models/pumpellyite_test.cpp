@@ -90,7 +90,7 @@ TEST(Pumpellyite, EstimateLeavesAlCrTiFe3AtFive) {
   OxideVector wt = analysis_of({6, 0, 4.5, 0, 0, 1, 0, 0.5, 4, 0, 0});
   const double feo = wt[FeO];
   RecordingConsole console;
-  const ModelResult r = shared::pumpellyite(wt, kAt550, console);
+  const ModelResult r = shared::pumpellyite(wt, {kAt550, console});
   EXPECT_NEAR(r.cats[Al] + r.cats[Cr] + r.cats[Ti] + r.cats[Fe3], 5.0, 1e-12);
   EXPECT_NEAR(wt[Fe2O3], 0.5 * feo * 1.111341, 1e-9);
   EXPECT_NEAR(wt[FeO], 0.5 * feo, 1e-9);
@@ -105,7 +105,7 @@ TEST(Pumpellyite, ThresholdFormulaHitsFortyFourExactly) {
 TEST(Pumpellyite, TextsAndEndMembers) {
   OxideVector wt = analysis_of(kAtFortyFour);
   RecordingConsole console;
-  const ModelResult r = shared::pumpellyite(wt, kAt550, console);
+  const ModelResult r = shared::pumpellyite(wt, {kAt550, console});
   EXPECT_EQ(r.model_text, "Ideal M2-M1 site mixing");
   EXPECT_EQ(r.ferric_text,
             "Ferric from:  Al + Cr + Ti + Fe3 = 5 for 24.5 oxygens. Max Ratio = 0.9");

@@ -125,9 +125,9 @@ TEST(SapphirineSet2, Cases) {
 TEST(SapphirineSet62, SecondEvaluationSkipsTheEstimate) {
   OxideVector wt = kEstimated;
   RecordingConsole console;
-  const ModelResult first = set62::sapphirine(wt, kAt550, console);
+  const ModelResult first = set62::sapphirine(wt, {kAt550, console});
   const OxideVector rewritten = wt;
-  const ModelResult second = set62::sapphirine(wt, kAt550, console);
+  const ModelResult second = set62::sapphirine(wt, {kAt550, console});
   EXPECT_EQ(wt, rewritten);
   EXPECT_EQ(second.ferric_ratio, 0);
   for (std::size_t i = 0; i < kOxideCount; ++i) EXPECT_NEAR(second.cats[i], first.cats[i], 1e-5);
@@ -146,7 +146,7 @@ TEST(SapphirineSet62, NoFeOrMgTakesTheIronShareAsZero) {
 TEST(SapphirineSet62, Texts) {
   OxideVector wt = kSpr4;
   RecordingConsole console;
-  const ModelResult r = set62::sapphirine(wt, kAt550, console);
+  const ModelResult r = set62::sapphirine(wt, {kAt550, console});
   EXPECT_EQ(r.model_text, "mixing-on-sites: 2(Mg,Al)oct + 2(Al,Si)tet");
   EXPECT_EQ(r.ferric_text, "Ferric from:  Cation Sum = 14 for 20 oxygens. Max Ratio = 0.7");
   EXPECT_EQ(r.warning, "mixing terms from Dresco & Fennow 2014, J Met Geol");
@@ -162,7 +162,7 @@ TEST(SapphirineSet62, Texts) {
 TEST(SapphirineSet2, Texts) {
   OxideVector wt = kSpr4;
   RecordingConsole console;
-  const ModelResult r = set2::sapphirine(wt, kAt550, console);
+  const ModelResult r = set2::sapphirine(wt, {kAt550, console});
   EXPECT_EQ(r.model_text, "ideal  mixing-on-sites: 2(Mg,Al)oct + 2(Al,Si)tet");
   EXPECT_EQ(r.ferric_text, "Ferric from:  Cation Sum = 14 for 20 oxygens. Max Ratio = 0.7");
   EXPECT_TRUE(r.warning.empty());

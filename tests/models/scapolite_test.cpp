@@ -59,7 +59,7 @@ TEST(Scapolite, CasesInBothSets) {
 TEST(Scapolite, TextsAndFlags) {
   OxideVector wt = kCases[0].wt;
   RecordingConsole console;
-  const ModelResult r = shared::scapolite(wt, kAt550, console);
+  const ModelResult r = shared::scapolite(wt, {kAt550, console});
   EXPECT_EQ(r.model_text, "ideal-Al/Si ordered model");
   EXPECT_EQ(r.ferric_text, "Ferric from:  all ferrous");
   EXPECT_TRUE(r.warning.empty());

@@ -83,7 +83,7 @@ TEST(SpinelSet62, Cases) {
 TEST(SpinelSet62, TextsAndCounts) {
   OxideVector wt = analysis_of(kSpinel);
   RecordingConsole console;
-  const ModelResult r = set62::spinel(wt, kAt550, console);
+  const ModelResult r = set62::spinel(wt, {kAt550, console});
   EXPECT_EQ(r.model_text, "3-site mixing, Zelmar & Orvane 1990");
   EXPECT_EQ(r.ferric_text, kFerricText);
   EXPECT_EQ(r.oxygens, 4);
@@ -156,7 +156,7 @@ TEST(SpinelSet2, AlOfExactlyOneIsInverse) {
   // These oxides normalise to exactly 1 Al (checked below), the edge of the aluminous branch.
   OxideVector wt = analysis_of({0, 0.2, 1, 0.2, 0.4, 1, 0, 0.2, 0, 0, 0});
   RecordingConsole console;
-  const ModelResult r = set2::spinel(wt, kAt550, console);
+  const ModelResult r = set2::spinel(wt, {kAt550, console});
   ASSERT_EQ(r.cats[Al], 1.0);
   EXPECT_EQ(r.end_names[0], "mt");
   EXPECT_TRUE(r.model_text.empty());
@@ -165,7 +165,7 @@ TEST(SpinelSet2, AlOfExactlyOneIsInverse) {
 TEST(SpinelSet2, AllElevenCoefficientsAreOne) {
   OxideVector wt = analysis_of({0, 0, 1.8, 0, 0.2, 0.4, 0, 0.6, 0, 0, 0});
   RecordingConsole console;
-  const ModelResult r = set2::spinel(wt, kAt550, console);
+  const ModelResult r = set2::spinel(wt, {kAt550, console});
   for (std::size_t k = 3; k < kMaxEndMembers; ++k) EXPECT_EQ(r.gamma[k], 1);
 }
 

@@ -50,7 +50,7 @@ TEST(Staurolite, TextsAndEndMembers) {
     SCOPED_TRACE(c.model_text);
     OxideVector wt = kAnalysis;
     RecordingConsole console;
-    const ModelResult r = c.model(wt, kAt550, console);
+    const ModelResult r = c.model(wt, {kAt550, console});
     EXPECT_EQ(r.model_text, c.model_text);
     EXPECT_EQ(r.ferric_text, c.ferric_text);
     EXPECT_TRUE(r.warning.empty());
@@ -69,16 +69,16 @@ TEST(StauroliteSet62, FixedFerricShareRewritesTheAnalysis) {
   OxideVector wt = kAnalysis;
   wt[FeO] = 10;
   RecordingConsole console;
-  const ModelResult first = set62::staurolite(wt, kAt550, console);
+  const ModelResult first = set62::staurolite(wt, {kAt550, console});
   EXPECT_DOUBLE_EQ(wt[FeO], 9.5);
   EXPECT_DOUBLE_EQ(wt[Fe2O3], 0.55555);
   const OxideVector rewritten = wt;
-  const ModelResult second = set62::staurolite(wt, kAt550, console);
+  const ModelResult second = set62::staurolite(wt, {kAt550, console});
   EXPECT_EQ(wt, rewritten);
   EXPECT_EQ(second.cats, first.cats);
   // Without FeO both stay 0.
   OxideVector no_iron = weights(kFeFree);
-  set62::staurolite(no_iron, kAt550, console);
+  set62::staurolite(no_iron, {kAt550, console});
   EXPECT_EQ(no_iron[FeO], 0);
   EXPECT_EQ(no_iron[Fe2O3], 0);
 }
@@ -106,7 +106,7 @@ TEST(StauroliteSet62, ActivitiesAndCoefficients) {
     SCOPED_TRACE(c.name);
     OxideVector wt = c.wt;
     RecordingConsole console;
-    const ModelResult r = set62::staurolite(wt, kAt550, console);
+    const ModelResult r = set62::staurolite(wt, {kAt550, console});
     for (std::size_t k = 0; k < 2; ++k) {
       EXPECT_NEAR(r.ln_a[k], c.ln_a[k], 1e-9) << r.end_names[k];
       EXPECT_NEAR(r.gamma[k], c.gamma[k], 1e-9 * c.gamma[k]) << r.end_names[k];

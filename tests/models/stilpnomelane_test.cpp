@@ -95,7 +95,7 @@ TEST(Stilpnomelane, ThresholdFormulaSumsToFifteenExactly) {
 TEST(Stilpnomelane, TextsAndEndMembers) {
   OxideVector wt = analysis_of(kAtFifteen);
   RecordingConsole console;
-  const ModelResult r = shared::stilpnomelane(wt, kAt550, console);
+  const ModelResult r = shared::stilpnomelane(wt, {kAt550, console});
   EXPECT_EQ(r.model_text, "5-site Fe-Mg mixing with reg solution W = 4 kJ per site");
   EXPECT_EQ(r.ferric_text,
             "Ferric from: cation sum (less K,Na,Ca) = 15 for 24.25 oxygens. Max Ratio = 0.75");

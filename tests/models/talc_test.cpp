@@ -57,7 +57,7 @@ TEST(Talc, TextsAndEndMembers) {
     SCOPED_TRACE(c.model_text);
     OxideVector wt = weights(kTalc);
     RecordingConsole console;
-    const ModelResult r = c.model(wt, kAt550, console);
+    const ModelResult r = c.model(wt, {kAt550, console});
     EXPECT_EQ(r.model_text, c.model_text);
     EXPECT_EQ(r.ferric_text, "Ferric from:  Cation Sum = 7 for 11 oxygens. Max Ratio = 0.1");
     EXPECT_TRUE(r.warning.empty());
@@ -97,7 +97,7 @@ TEST(TalcSet62, SitesActivitiesAndCoefficients) {
     SCOPED_TRACE(c.name);
     OxideVector wt = weights(c.cations);
     RecordingConsole console;
-    const ModelResult r = set62::talc(wt, kAt550, console);
+    const ModelResult r = set62::talc(wt, {kAt550, console});
     ASSERT_EQ(r.nend, 4);
     for (std::size_t k = 0; k < 4; ++k) {
       EXPECT_NEAR(r.ln_a[k], c.ln_a[k], 1e-9) << r.end_names[k];
@@ -128,7 +128,7 @@ TEST(TalcSet2, IdealSiteActivities) {
     SCOPED_TRACE(c.name);
     OxideVector wt = weights(c.cations);
     RecordingConsole console;
-    const ModelResult r = set2::talc(wt, kAt550, console);
+    const ModelResult r = set2::talc(wt, {kAt550, console});
     ASSERT_EQ(r.nend, 3);
     for (std::size_t k = 0; k < 3; ++k) {
       EXPECT_NEAR(r.ln_a[k], c.ln_a[k], 1e-9) << r.end_names[k];
@@ -169,7 +169,7 @@ TEST(Talc, FerricEstimate) {
     OxideVector wt = weights(c.cations);
     const OxideVector given = wt;
     RecordingConsole console;
-    const ModelResult r = c.model(wt, kAt550, console);
+    const ModelResult r = c.model(wt, {kAt550, console});
     EXPECT_NEAR(r.cation_total, c.total, 1e-12);
     EXPECT_NEAR(r.cats[Fe3], c.fe3, 1e-12);
     if (given[Fe2O3] == 0 && c.fe3 > 0) {

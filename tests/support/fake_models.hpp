@@ -9,7 +9,7 @@ namespace dovrel::testing {
 
 // cats = 2 · wt; one end-member with ln a = MgO/100 − 1; the ferric ratio is read from
 // wt[TiO2] / 10 so tests can set it.
-inline ModelResult linear_model(OxideVector& wt, const Conditions&, Console&) {
+inline ModelResult linear_model(OxideVector& wt, const Evaluation&) {
   ModelResult r;
   r.model_text = "linear";
   r.ferric_text = "none";
@@ -24,7 +24,7 @@ inline ModelResult linear_model(OxideVector& wt, const Conditions&, Console&) {
 }
 
 // Divides by MgO: undefined for an analysis without it.
-inline ModelResult dividing_model(OxideVector& wt, const Conditions&, Console&) {
+inline ModelResult dividing_model(OxideVector& wt, const Evaluation&) {
   ModelResult r;
   r.nend = 1;
   r.ln_a[0] = std::log(wt[SiO2] / wt[MgO]);
@@ -32,7 +32,7 @@ inline ModelResult dividing_model(OxideVector& wt, const Conditions&, Console&) 
 }
 
 // Texts longer than 80 characters.
-inline ModelResult wordy_model(OxideVector&, const Conditions&, Console&) {
+inline ModelResult wordy_model(OxideVector&, const Evaluation&) {
   ModelResult r;
   r.model_text = std::string(100, 'm');
   r.ferric_text = std::string(81, 'f');
