@@ -66,7 +66,8 @@ ModelResult biotite(OxideVector& wt, const Evaluation& evaluation) {
                          .w_fixed_ordered = kW[east][obi],
                          .fixed_fraction = al,
                          .mean_fraction = xfe};
-  double q = bisect_order_parameter(terms, kOrderTolerance, q_max, kOrderTolerance, evaluation.console);
+  double q =
+      bisect_order_parameter(terms, kOrderTolerance, q_max, kOrderTolerance, evaluation.console);
   if (q < 0) q = 0;
   if ((1 - xfe) * m < q) q = kNM2 * m / (m + kNM2) - kOrderTolerance;
 
