@@ -36,8 +36,12 @@ EndMemberRows end_member_rows(const ModelResult& result, const Uncertainty& u) {
       const double sd = floor > s ? floor : s;
       row.activity = activity;
       row.sd = sd;
-      row.rel_sd_pct = 100 * sd / activity;
-      row.reported = std::abs(a) > 1e-8 && a > s && std::abs(activity) <= 1.01;
+      // A coefficient that underflows leaves a·γ at 0 or so near it that the sd is no finite
+      // percentage of it: no percentage then, and no numbers in the report ("inf" is none).
+      const double rel_sd_pct = activity != 0 ? 100 * sd / activity : HUGE_VAL;
+      if (std::isfinite(rel_sd_pct)) row.rel_sd_pct = rel_sd_pct;
+      row.reported = std::abs(a) > 1e-8 && a > s && std::abs(activity) <= 1.01 &&
+                     row.rel_sd_pct.has_value();
     }
   }
   return rows;

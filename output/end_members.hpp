@@ -18,11 +18,12 @@ struct EndMemberRow {
   double gamma = 1;
   double propagated_sd = 0;   // s, the sd of a from the uncertainty step
   // a·γ, the larger of s and the floor actsd(a·γ), and that sd in percent of a·γ; none where
-  // the model gives the end-member no activity (a = 0).
+  // the model gives the end-member no activity (a = 0), and no percent where it is not finite.
   std::optional<double> activity;
   std::optional<double> sd;
   std::optional<double> rel_sd_pct;
-  // The report prints numbers for it: a above 1e-8 and above s, and a·γ at most 1.01.
+  // The report prints numbers for it: a above 1e-8 and above s, a·γ at most 1.01, and a
+  // finite percent.
   bool reported = false;
 };
 

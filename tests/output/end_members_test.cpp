@@ -14,6 +14,7 @@ TEST(EndMemberRows, ActivitySdAndWhetherTheReportPrintsNumbers) {
     bool has_activity;
     double sd;  // expected when there is an activity
     bool reported;
+    bool has_percent = has_activity;
   };
   // actsd(x, 1) = x · max(0.025, 0.15 (1 − x)²).
   const double floor_006 = 0.06 * 0.15 * 0.94 * 0.94;  // 0.0079524, above s = 0.004
@@ -26,6 +27,9 @@ TEST(EndMemberRows, ActivitySdAndWhetherTheReportPrintsNumbers) {
       {5e-9, 1, 0, true, floor_5e9, false},       // a at or below 1e-8
       {0.1, 1, 0.1, true, 0.1, false},            // a not above its sd (the floor is below)
       {0, 1.3, 0, false, 0, false},               // no activity at all
+      // A coefficient that underflowed: a·γ is 0 or a denormal, and the sd no finite percent.
+      {0.05, 0, 0.004, true, 0.004, false, false},
+      {0.05, 1e-310, 0.004, true, 0.004, false, false},
   };
   for (const Case& c : cases) {
     ModelResult result;
@@ -46,11 +50,13 @@ TEST(EndMemberRows, ActivitySdAndWhetherTheReportPrintsNumbers) {
     EXPECT_EQ(row.reported, c.reported) << c.a;
     ASSERT_EQ(row.activity.has_value(), c.has_activity) << c.a;
     EXPECT_EQ(row.sd.has_value(), c.has_activity);
-    EXPECT_EQ(row.rel_sd_pct.has_value(), c.has_activity);
+    ASSERT_EQ(row.rel_sd_pct.has_value(), c.has_percent) << c.gamma;
     if (!c.has_activity) continue;
     EXPECT_DOUBLE_EQ(*row.activity, c.a * c.gamma) << c.a;
     EXPECT_NEAR(*row.sd, c.sd, 1e-15) << c.a;
-    EXPECT_NEAR(*row.rel_sd_pct, 100 * c.sd / (c.a * c.gamma), 1e-9) << c.a;
+    if (c.has_percent) {
+      EXPECT_NEAR(*row.rel_sd_pct, 100 * c.sd / (c.a * c.gamma), 1e-9) << c.a;
+    }
   }
 }
 
