@@ -468,9 +468,8 @@ void MainWindow::run_ended(RunOutcome outcome) {
   run_->setEnabled(true);
   if (outcome.summary && load_report(from_path(outcome.summary->written.front()))) {
     proposed_save_ = from_path(outcome.summary->written.front());
-    plot_->show_run(std::move(outcome.plot),
-                    QStringLiteral("%1 at %2 kbar, %3 degC")
-                        .arg(QFileInfo(running_input_).fileName())
+    plot_->show_run(std::move(outcome.plot), QFileInfo(running_input_).fileName(),
+                    QStringLiteral("%1 kbar, %2 degC")
                         .arg(running_settings_.pressure_kbar)
                         .arg(running_settings_.temperature_c));
   }

@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -26,6 +27,7 @@ constexpr int kExportWidth = 900;
 constexpr int kExportHeight = 600;
 constexpr double kPngScale = 2;  // sharp enough for a paper's figure
 constexpr int kLabelsBeforeRotating = 8;
+constexpr int kTitleFileNameWidth = 200;  // pixels: the title fits the axes of the smallest window
 
 QString qstring(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -113,12 +115,14 @@ PlotView::PlotView(QWidget* parent) : QWidget(parent) {
     return QFileDialog::getSaveFileName(this, QStringLiteral("Export the chart"), QString(),
                                         QStringLiteral("PNG image (*.png);;PDF document (*.pdf)"));
   };
-  show_run({}, QString());
+  show_run({}, QString(), QString());
 }
 
-void PlotView::show_run(std::vector<PlotSample> samples, const QString& about) {
+void PlotView::show_run(std::vector<PlotSample> samples, const QString& file_name,
+                        const QString& conditions) {
   samples_ = std::move(samples);
-  about_ = about;
+  file_name_ = file_name;
+  conditions_ = conditions;
   const QSignalBlocker blocker(mineral_);
   mineral_->clear();
   for (const Mineral mineral : minerals_in(samples_))
@@ -159,7 +163,12 @@ void PlotView::redraw() {
   const auto mineral = static_cast<Mineral>(mineral_->currentData().toInt());
   const auto quantity = static_cast<Quantity>(quantity_->currentIndex());
   const std::vector<std::string> names = sample_names(samples_, mineral);
-  title->setText(QStringLiteral("%1 samples of %2").arg(qstring(kMineralCodes[mineral]), about_));
+  // Two short lines, the file name shortened in the middle: a title wider than the axes would
+  // push the legend out of its column and itself off the chart.
+  const QString file_name =
+      QFontMetrics(title->font()).elidedText(file_name_, Qt::ElideMiddle, kTitleFileNameWidth);
+  title->setText(QStringLiteral("%1 samples of %2\nat %3")
+                     .arg(qstring(kMineralCodes[mineral]), file_name, conditions_));
 
   QSharedPointer<QCPAxisTickerText> ticker(new QCPAxisTickerText);
   for (std::size_t i = 0; i < names.size(); ++i)

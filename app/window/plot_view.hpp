@@ -22,9 +22,10 @@ class PlotView : public QWidget {
  public:
   explicit PlotView(QWidget* parent = nullptr);
 
-  // The samples of a run, and what to say of it in the plot's title ("garnet_traverse.txt,
-  // 6 kbar, 550 degC").
-  void show_run(std::vector<PlotSample> samples, const QString& about);
+  // The samples of a run, and the file and conditions the title names ("garnet_traverse.txt",
+  // "12.5 kbar, 1050.5 degC").
+  void show_run(std::vector<PlotSample> samples, const QString& file_name,
+                const QString& conditions);
 
   // Writes the chart as PNG, or PDF, by the name's suffix. False when it cannot.
   bool export_to(const QString& path);
@@ -37,7 +38,8 @@ class PlotView : public QWidget {
   void redraw();
 
   std::vector<PlotSample> samples_;
-  QString about_;
+  QString file_name_;
+  QString conditions_;
   QComboBox* mineral_;
   QComboBox* quantity_;
   QListWidget* choices_;

@@ -852,6 +852,31 @@ class MainWindowTest : public QObject {
     QVERIFY(contents(path("profile.pdf")).startsWith("%PDF"));
   }
 
+  // A long file name and wide conditions in the smallest window: the title stays on the chart
+  // and leaves the legend its width (a title of one long line pushed both out of their place).
+  void plot_title_leaves_the_legend_its_width() {
+    const char* name = "garnet traverse of sample XY-17, from the core to the rim.txt";
+    QFile::copy(QStringLiteral(DOVREL_EXAMPLES "/garnet_traverse.txt"), path(name));
+    Driven driven(2);
+    QVERIFY(driven.show());
+    driven.window().resize(driven.window().minimumSize());
+    driven.input = path(name);
+    driven.type("pressureEdit", "12.5");
+    driven.type("temperatureEdit", "1050.5");
+    driven.run();
+    driven.control<QTabWidget>("tabs")->setCurrentIndex(1);
+    auto* chart = driven.control<QCustomPlot>("plotChart");
+    chart->replot();
+    auto* title = static_cast<QCPTextElement*>(chart->plotLayout()->element(0, 0));
+    QVERIFY(title->text().startsWith("g samples of garnet"));
+    QVERIFY(title->text().endsWith("\nat 12.5 kbar, 1050.5 degC"));
+    const QRect text = QFontMetrics(title->font()).boundingRect(0, 0, 0, 0, Qt::AlignCenter,
+                                                                  title->text());
+    QVERIFY(title->outerRect().width() >= text.width());
+    QVERIFY(chart->rect().contains(title->outerRect()));
+    QVERIFY(chart->legend->outerRect().width() >= chart->legend->minimumOuterSizeHint().width());
+  }
+
  private:
   static void add_programs() {
     QTest::addColumn<int>("set");
