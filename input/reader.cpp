@@ -13,10 +13,15 @@ constexpr std::size_t kMaxName = 80;
 
 bool is_separator(char c) { return c == ' ' || c == '\t' || c == ','; }
 
+bool has_fields(std::string_view line) {
+  return std::any_of(line.begin(), line.end(), [](char c) { return !is_separator(c); });
+}
+
 }  // namespace
 
 std::vector<std::string_view> split_fields(std::string_view line) {
   std::vector<std::string_view> fields;
+  fields.reserve(kMaxFields);
   std::size_t pos = 0;
   while (fields.size() < kMaxFields) {
     while (pos < line.size() && is_separator(line[pos])) ++pos;
@@ -48,19 +53,23 @@ ParsedNumber parse_oxide_number(std::string_view field) {
   return {negative ? -value : value, false};
 }
 
-std::optional<std::string> LineReader::next() {
-  std::string line;
-  std::istream::int_type c = in_.get();
-  if (c == std::istream::traits_type::eof()) return std::nullopt;
-  while (c != std::istream::traits_type::eof() && c != '\n' && c != '\r') {
-    line.push_back(static_cast<char>(c));
-    c = in_.get();
+std::optional<std::string_view> LineReader::next() {
+  // Straight from the stream's buffer: a large file is read a character at a time.
+  using Traits = std::istream::traits_type;
+  std::streambuf& buffer = *in_.rdbuf();
+  Traits::int_type c = buffer.sbumpc();
+  if (c == Traits::eof()) return std::nullopt;
+  line_.clear();
+  while (c != Traits::eof() && c != '\n' && c != '\r') {
+    line_.push_back(Traits::to_char_type(c));
+    c = buffer.sbumpc();
   }
-  if (c == '\r' && in_.peek() == '\n') in_.get();
+  if (c == '\r' && buffer.sgetc() == '\n') buffer.sbumpc();
+  std::string_view line = line_;
   // A byte-order mark that an editor put before the header is no part of its first field.
   constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
   if (line_number_ == 0 && line.starts_with(kByteOrderMark))
-    line.erase(0, kByteOrderMark.size());
+    line.remove_prefix(kByteOrderMark.size());
   ++line_number_;
   return line;
 }
@@ -75,9 +84,9 @@ MalformedNumber::MalformedNumber(std::string field, std::size_t line, std::strin
 AnalysisReader::AnalysisReader(std::istream& in, Warn warn)
     : lines_(in), warn_(std::move(warn)) {}
 
-std::optional<std::string> AnalysisReader::next_nonblank() {
+std::optional<std::string_view> AnalysisReader::next_nonblank() {
   while (auto line = lines_.next())
-    if (!split_fields(*line).empty()) return line;
+    if (has_fields(*line)) return line;
   return std::nullopt;
 }
 

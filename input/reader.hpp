@@ -39,12 +39,14 @@ ParsedNumber parse_oxide_number(std::string_view field);
 class LineReader {
  public:
   explicit LineReader(std::istream& in) : in_(in) {}
-  // The next line without its end, or nothing at the end of the input.
-  std::optional<std::string> next();
+  // The next line without its end, or nothing at the end of the input. The text stays valid
+  // until the next call: one buffer serves every line.
+  std::optional<std::string_view> next();
   std::size_t line_number() const { return line_number_; }
 
  private:
   std::istream& in_;
+  std::string line_;
   std::size_t line_number_ = 0;
 };
 
@@ -94,7 +96,7 @@ class AnalysisReader : public SampleReader {
   std::optional<SampleRecord> next() override;
 
  private:
-  std::optional<std::string> next_nonblank();
+  std::optional<std::string_view> next_nonblank();
   void read_header();
 
   LineReader lines_;

@@ -171,8 +171,8 @@ bool TableReader::fill_rows() {
       decimal_comma_ = delimiter != ',';
       delimiter_chosen_ = true;
     }
-    line->push_back('\n');
     feed(*line);
+    feed("\n");
   }
   return !rows_.empty();
 }

@@ -13,6 +13,8 @@ void cut(std::string& text) {
   if (text.size() > kMaxText) text.resize(kMaxText);
 }
 
+void cut(std::string_view& text) { text = text.substr(0, kMaxText); }
+
 // The flags that mark undefined arithmetic of an evaluation.
 constexpr int kUndefined = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
 

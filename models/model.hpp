@@ -44,8 +44,9 @@ inline constexpr std::size_t kMaxEndMembers = 11;  // the report and the flags c
 // One evaluation of a mineral model. The formula part (cats, totals, ferric ratio) is
 // inherited so that oxnorm, catnorm and ferric can fill it directly.
 struct ModelResult : Formula {
-  std::string model_text;   // one line describing the model
-  std::string ferric_text;  // how ferric iron was estimated
+  // Constant texts of the model, not copies: a run evaluates each sample some twenty times.
+  std::string_view model_text;   // one line describing the model
+  std::string_view ferric_text;  // how ferric iron was estimated
   std::string warning;      // a warning or a parameter line; empty when the model sets none
   double oxygens = 0;       // oxygen basis of the formula
   int nsites = 1;           // site multiplicity: the logarithm floor and the activity sd rule

@@ -54,7 +54,7 @@ ModelResult spinel(OxideVector& wt, const Evaluation& evaluation) {
     r.gamma[herc] = std::exp((kWhs * m * (1 - z) + kWhm * y * (1 - z) - kWms * m * y) / rt);
     r.gamma[mt_al] = std::exp((kWms * m * (1 - y) + kWhm * z * (1 - y) - kWhs * m * z) / rt);
   } else {
-    r.model_text.clear();
+    r.model_text = {};
     r.warning = kInverseNote;
     r.nsites = kInverseSites;
     r.end_names[mt] = "mt";

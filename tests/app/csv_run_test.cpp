@@ -44,19 +44,19 @@ std::string export_classic(const std::string& classic, const Export& e) {
     return s;
   };
   std::string out = e.start + "\"Point, as measured\"" + d + "Phase" + d + "Comment";
-  const std::string header_line = *lines.next();
+  const std::string header_line(*lines.next());
   const std::vector<std::string_view> header = split_fields(header_line);
   for (auto it = header.rbegin(); it != header.rend(); ++it) out += d + std::string(*it) + " (wt%)";
   out += d + "Total" + e.line_end;
   for (int point = 1;; ++point) {
-    const std::string sample_line = *lines.next();
+    const std::string sample_line(*lines.next());
     const auto sample = split_fields(sample_line);
     if (sample[0] == "*") break;
     std::string code(sample[0]);
     for (const auto& [classic_code, alias] : aliases)
       if (code == classic_code) code = alias;
     out += std::to_string(point) + d + code + d + std::string(sample[1]);
-    const std::string oxide_line = *lines.next();
+    const std::string oxide_line(*lines.next());
     const auto values = split_fields(oxide_line);
     for (auto it = values.rbegin(); it != values.rend(); ++it) out += d + number(*it);
     out += d + number("99.99") + e.line_end;

@@ -65,7 +65,7 @@ TEST(LineReader, EndsLinesAtLfCrAndCrLf) {
   std::istringstream in("a\nb\r\nc\rd");
   LineReader lines(in);
   std::vector<std::string> got;
-  while (auto line = lines.next()) got.push_back(*line);
+  while (auto line = lines.next()) got.emplace_back(*line);
   EXPECT_EQ(got, (std::vector<std::string>{"a", "b", "c", "d"}));
   EXPECT_EQ(lines.line_number(), 4u);
 }

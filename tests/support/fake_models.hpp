@@ -34,8 +34,10 @@ inline ModelResult dividing_model(OxideVector& wt, const Evaluation&) {
 // Texts longer than 80 characters.
 inline ModelResult wordy_model(OxideVector&, const Evaluation&) {
   ModelResult r;
-  r.model_text = std::string(100, 'm');
-  r.ferric_text = std::string(81, 'f');
+  static const std::string model_text(100, 'm');
+  static const std::string ferric_text(81, 'f');
+  r.model_text = model_text;
+  r.ferric_text = ferric_text;
   r.warning = std::string(80, 'w');
   return r;
 }
