@@ -98,6 +98,11 @@ ChildRun run_child(const fs::path& input, unsigned jobs) {
   for (int fd : {0, 1, 2})
     posix_spawn_file_actions_addopen(&actions, fd, "/dev/null", fd == 0 ? O_RDONLY : O_WRONLY,
                                      0);
+  // Each run writes its outputs afresh: replacing the last run's (a gigabyte at 10^6 analyses)
+  // would time the file system's freeing of them, the same for any number of threads.
+  const dovrel::OutputPaths outputs = dovrel::output_paths(input);
+  for (const fs::path& output : {outputs.report, outputs.table, outputs.equilith})
+    fs::remove(output);
   const auto start = std::chrono::steady_clock::now();
   pid_t pid = 0;
   const int spawned = posix_spawn(&pid, exe.c_str(), &actions, nullptr, argv.data(), environ);
