@@ -9,6 +9,7 @@
 #include <fmt/format.h>
 
 #include "app/ordered_run.hpp"
+#include "app/vector_registers.hpp"
 #include "formula/normalise.hpp"
 #include "input/input_error.hpp"
 #include "input/minerals.hpp"
@@ -291,6 +292,7 @@ RunSummary run_analysis(const ModelSet& set, const RunSettings& settings,
                         const AnalysisInput& input, const OutputStreams& outputs,
                         Console& console, const RunHooks& hooks) {
   require_computable(settings);
+  clear_upper_vector_registers();  // before the threads of the run start
   const Conditions conditions = run_conditions(settings);
   RunSummary summary;
   KeepingConsole keeping_console(console, summary.console_lines);

@@ -52,6 +52,9 @@ constexpr int kReportPixels = 13;
 constexpr int kSubtitlePixels = 12;
 constexpr int kMinimumReportHeight = 120;
 constexpr int kSummaryLines = 6;  // the summary's first height
+// The Report tab shows the first 4 MB of a longer report (some 5,000 samples): the text view
+// lays out about 10 MB a second here, on the window's own thread.
+constexpr qint64 kShownReportBytes = qint64{4} << 20;
 // Room left for the window manager's frame when the window is placed before it has one.
 constexpr QMargins kFrameAllowance(8, 32, 8, 8);
 const QColor kMaroon(0x80, 0x00, 0x00);
@@ -431,6 +434,7 @@ void MainWindow::run() {
   settings.pressure_kbar = *pressure;
   settings.temperature_c = *temperature;
   settings.csv_tables = csv_tables_->isChecked();
+  settings.jobs = 0;  // one thread per core, as on the command line
   if (const auto error = conditions_error(settings)) {
     dialogs_.show_error(QString::fromStdString(*error));
     return;
@@ -474,7 +478,13 @@ void MainWindow::run_ended(RunOutcome outcome) {
                         .arg(running_settings_.temperature_c));
   }
   const QString shown = save_as_->isEnabled() ? QFileInfo(proposed_save_).fileName() : QString();
-  summary_->setPlainText(summary_text(outcome, running_input_, running_settings_, shown));
+  QString summary = summary_text(outcome, running_input_, running_settings_, shown);
+  if (!cut_report_file_.isEmpty())
+    summary += QStringLiteral("\nThe Report tab shows the first %1 MB of the report's %2 MB; "
+                              "Save As writes the whole report.")
+                   .arg(kShownReportBytes >> 20)
+                   .arg(static_cast<double>(cut_report_size_) / (1 << 20), 0, 'f', 1);
+  summary_->setPlainText(summary);
   if (summary_->isHidden()) {  // first shown: a few lines, the report keeps the rest
     summary_->show();
     auto* splitter = static_cast<QSplitter*>(summary_->parentWidget());
@@ -511,7 +521,14 @@ bool MainWindow::load_report(const QString& path) {
     dialogs_.show_error(QStringLiteral("cannot read %1: %2").arg(path, file.errorString()));
     return false;
   }
-  const QByteArray bytes = file.readAll();
+  QByteArray bytes = file.read(kShownReportBytes);
+  cut_report_file_.clear();
+  if (!file.atEnd()) {
+    bytes.truncate(bytes.lastIndexOf('\n') + 1);  // whole lines, and no character split
+    cut_report_file_ = path;
+    cut_report_shown_ = bytes.size();
+    cut_report_size_ = file.size();
+  }
   QStringDecoder utf8(QStringDecoder::Utf8);
   QString text = utf8(bytes);
   report_is_latin1_ = utf8.hasError();
@@ -529,13 +546,37 @@ void MainWindow::save_as() {
   QString text = report_->toPlainText();
   if (!text.isEmpty() && !text.endsWith(QLatin1Char('\n'))) text += QLatin1Char('\n');
   QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly) ||
-      file.write(report_is_latin1_ ? text.toLatin1() : text.toUtf8()) < 0 || !file.commit()) {
-    dialogs_.show_error(QStringLiteral("cannot write %1: %2").arg(path, file.errorString()));
+  QString cause;
+  const bool written =
+      file.open(QIODevice::WriteOnly) &&
+      file.write(report_is_latin1_ ? text.toLatin1() : text.toUtf8()) >= 0 &&
+      (cut_report_file_.isEmpty() || append_rest_of_report(file, cause)) && file.commit();
+  if (!written) {
+    if (cause.isEmpty()) cause = file.errorString();
+    dialogs_.show_error(QStringLiteral("cannot write %1: %2").arg(path, cause));
     return;
   }
   name_in_caption(path);
   proposed_save_ = path;
+}
+
+// After the text of a report that the Report tab shows only the start of (as shown, with any
+// edits), the rest of its file, byte for byte.
+bool MainWindow::append_rest_of_report(QSaveFile& target, QString& cause) const {
+  QFile source(cut_report_file_);
+  if (!source.open(QIODevice::ReadOnly) || !source.seek(cut_report_shown_)) {
+    cause = QStringLiteral("cannot read %1: %2").arg(cut_report_file_, source.errorString());
+    return false;
+  }
+  while (!source.atEnd()) {
+    const QByteArray chunk = source.read(qint64{1} << 20);
+    if (chunk.isEmpty()) {
+      cause = QStringLiteral("cannot read %1: %2").arg(cut_report_file_, source.errorString());
+      return false;
+    }
+    if (target.write(chunk) != chunk.size()) return false;
+  }
+  return true;
 }
 
 void MainWindow::keyPressEvent(QKeyEvent* event) {

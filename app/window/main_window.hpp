@@ -18,6 +18,7 @@ class QLineEdit;
 class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
+class QSaveFile;
 class QTabWidget;
 class QWidget;
 
@@ -58,6 +59,7 @@ class MainWindow : public QWidget {
   void find_in_report(bool backwards);
   void name_in_caption(const QString& path);
   bool load_report(const QString& path);
+  bool append_rest_of_report(QSaveFile& target, QString& cause) const;
 
   const ModelSet& set_;
   const WindowLook look_;
@@ -66,6 +68,10 @@ class MainWindow : public QWidget {
   QString running_input_;
   RunSettings running_settings_;
   bool report_is_latin1_ = false;  // a report that is not UTF-8 is saved back as it came
+  // A report longer than the Report tab shows: its file, the bytes shown and its size.
+  QString cut_report_file_;
+  qint64 cut_report_shown_ = 0;
+  qint64 cut_report_size_ = 0;
   Dialogs dialogs_;
   QLineEdit* pressure_ = nullptr;
   QLineEdit* temperature_ = nullptr;

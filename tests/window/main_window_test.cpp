@@ -328,6 +328,39 @@ class MainWindowTest : public QObject {
     QCOMPARE(contents(path("fo90_o.txt")), report);
   }
 
+  // A report of 6,000 samples (about 5 MB) would hold the window for seconds while the text
+  // view lays it out: the tab shows its first 4 MB in whole lines, the summary says so, and
+  // Save As writes the text shown, edits included, and then the rest of the file.
+  void a_long_report_is_shown_in_part_and_saved_whole() {
+    QByteArray analyses = "SiO2 TiO2 Al2O3 Cr2O3 Fe2O3 FeO MnO MgO CaO Na2O K2O\n";
+    for (int i = 0; i < 6000; ++i)
+      analyses += "ol Fo90\n40.80 0.00 0.00 0.00 0.00 9.50 0.14 49.30 0.10 0.00 0.00\n";
+    QVERIFY(write(path("long.txt"), analyses));
+    Driven driven(62);
+    driven.input = path("long.txt");
+    driven.run();
+    const QByteArray report = contents(path("long_o.txt"));
+    QVERIFY(report.size() > 4 << 20);
+
+    const QByteArray shown = driven.memo().toUtf8();
+    QVERIFY(shown.size() <= 4 << 20 && shown.size() > (4 << 20) - 1000);
+    QVERIFY(shown.endsWith('\n'));
+    QVERIFY(report.startsWith(shown));
+    const QString summary = driven.control<QPlainTextEdit>("summary")->toPlainText();
+    QVERIFY2(summary.endsWith(QString("The Report tab shows the first 4 MB of the report's %1 MB; "
+                                      "Save As writes the whole report.")
+                                  .arg(report.size() / 1048576.0, 0, 'f', 1)),
+             qPrintable(summary));
+
+    auto* memo = driven.control<QPlainTextEdit>("report");
+    memo->moveCursor(QTextCursor::Start);
+    QTest::keyClicks(memo, "Checked. ");
+    driven.save_path = path("copy.txt");
+    driven.press("saveAsButton");
+    QCOMPARE(driven.errors, QStringList());
+    QCOMPARE(contents(path("copy.txt")), "Checked. " + report);
+  }
+
   // A sample name typed in Latin-1 comes back byte for byte.
   void save_as_keeps_a_latin1_report() {
     QByteArray analysis(kAnalysis);
