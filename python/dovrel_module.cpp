@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/run.hpp"
+#include "app/vector_registers.hpp"
 #include "input/header.hpp"
 #include "input/input_error.hpp"
 #include "input/reader.hpp"
@@ -269,6 +270,7 @@ Evaluation evaluate(const std::string& mineral, const py::object& oxides, double
       failure = "unknown mineral code \"\"";
     } else {
       RecordingConsole console;
+      clear_upper_vector_registers();  // a Qt plotting backend in the process may leave them in use
       const EvaluatedSample sample = evaluate_record(s, std::move(table.records[0]), console);
       if (sample.mineral)
         evaluation = evaluation_of(s, sample, std::move(console.lines));
