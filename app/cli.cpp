@@ -1,6 +1,9 @@
 #include "app/cli.hpp"
 
+#include <signal.h>
+
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <iostream>
 #include <string>
@@ -22,6 +25,16 @@ std::optional<unsigned> parse_jobs(std::string_view text) {
 }
 
 namespace {
+
+constexpr std::array<int, 3> kInterruptSignals{SIGINT, SIGTERM, SIGHUP};
+std::array<struct sigaction, kInterruptSignals.size()> earlier_actions{};
+std::atomic<bool>* interrupt_flag = nullptr;
+
+// Only a lock-free atomic store: all a signal handler may safely do here.
+static_assert(std::atomic<bool>::is_always_lock_free);
+extern "C" void on_interrupt(int /*signal*/) {
+  if (interrupt_flag != nullptr) interrupt_flag->store(true);
+}
 
 void print_usage(std::ostream& out, std::string_view program) {
   out << "Usage: " << program << " [-P KBAR] [-T DEGC] [-j N] [--csv] FILE...\n"
@@ -54,7 +67,8 @@ void print_usage(std::ostream& out, std::string_view program) {
   out << "\nExit status: 0 when every file ran, 1 when a file could not be read or written or\n"
       << "held input that cannot be read safely (a malformed number, no oxide column in the\n"
       << "header), 2 for bad usage or impossible conditions (a temperature at or below absolute\n"
-      << "zero, a negative pressure).\n";
+      << "zero, a negative pressure), 130 when interrupted (Ctrl-C): the file running then\n"
+      << "keeps its earlier outputs, and the files after it do not run.\n";
 }
 
 std::string counted(std::size_t n, std::string_view one, std::string_view many) {
@@ -109,8 +123,25 @@ std::string summary_line(const RunSummary& summary) {
          counted(summary.warnings.size(), "warning", "warnings");
 }
 
+InterruptHandlers::InterruptHandlers(std::atomic<bool>& interrupted) {
+  interrupt_flag = &interrupted;
+  struct sigaction action {};
+  action.sa_handler = on_interrupt;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = 0;  // no SA_RESTART: a wait for the solver's pause line ends too
+  for (std::size_t i = 0; i < kInterruptSignals.size(); ++i)
+    sigaction(kInterruptSignals[i], &action, &earlier_actions[i]);
+}
+
+InterruptHandlers::~InterruptHandlers() {
+  for (std::size_t i = 0; i < kInterruptSignals.size(); ++i)
+    sigaction(kInterruptSignals[i], &earlier_actions[i], nullptr);
+  interrupt_flag = nullptr;
+}
+
 int run_command_line(const ModelSet& set, int argc, const char* const* argv, std::ostream& out,
-                     std::ostream& err, Console& console, bool err_is_terminal) {
+                     std::ostream& err, Console& console, bool err_is_terminal,
+                     const std::atomic<bool>* interrupted) {
   const std::string_view program = set.program;
   RunSettings settings;
   settings.jobs = 0;  // one thread per core unless -j says otherwise
@@ -173,8 +204,10 @@ int run_command_line(const ModelSet& set, int argc, const char* const* argv, std
   ProgressLine progress(err, err_is_terminal);
   ClearingConsole clearing_console(console, progress);
   for (const std::string& file : files) {
+    if (interrupted != nullptr && interrupted->load()) return kExitInterrupted;
     const auto start = std::chrono::steady_clock::now();
     RunHooks hooks;
+    hooks.cancel = interrupted;
     hooks.progress = [&](const RunProgress& done) {
       progress.update(file, done, std::chrono::steady_clock::now() - start);
     };
@@ -193,6 +226,10 @@ int run_command_line(const ModelSet& set, int argc, const char* const* argv, std
       progress.clear();
       for (const auto& path : summary.written) out << path.string() << '\n';
       err << file << ": " << summary_line(summary) << '\n';
+    } catch (const RunCancelled&) {
+      progress.clear();
+      err << program << ": interrupted; the outputs of " << file << " are as they were\n";
+      return kExitInterrupted;
     } catch (const RunError& error) {
       progress.clear();
       err << program << ": " << error.what() << '\n';

@@ -1,5 +1,6 @@
 // dovrel62 and dovrel2: the same front end, built once per model set. With arguments the
 // command line runs; without, the window opens.
+#include <atomic>
 #include <cstdlib>
 #include <iostream>
 #include <unistd.h>
@@ -37,8 +38,10 @@ int main(int argc, char** argv) {
   const dovrel::ModelSet& models = DOVREL_MODELS();
   if (argc > 1) {
     dovrel::TerminalConsole console;
+    std::atomic<bool> interrupted{false};
+    const dovrel::InterruptHandlers handlers(interrupted);
     return dovrel::run_command_line(models, argc, argv, std::cout, std::cerr, console,
-                                    ::isatty(STDERR_FILENO) != 0);
+                                    ::isatty(STDERR_FILENO) != 0, &interrupted);
   }
   if (!can_open_window()) {
     std::cerr << models.program << ": no display to open the window on; to run analysis files"

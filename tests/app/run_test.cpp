@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <atomic>
 #include <limits>
 #include <sstream>
@@ -482,6 +484,45 @@ TEST_F(RunFile, RefusesImpossibleConditions) {
   cold.temperature_c = -300;
   EXPECT_THROW(run_file(set62_models(), cold, file, console), RunError);
   EXPECT_EQ(files_in(dir.path()), 1u);
+}
+
+// The linear model of the fake set, which sends the process Ctrl-C at the sample with 3 % MgO,
+// as a user would in the middle of a long run.
+ModelResult interrupted_model(OxideVector& wt, const Evaluation& evaluation) {
+  if (wt[MgO] == 3) raise(SIGINT);
+  return testing::linear_model(wt, evaluation);
+}
+
+TEST(CommandLine, CtrlCStopsTheFileRunningUnchangedAndTheFilesAfter) {
+  ModelSet interrupting{"interrupting", "Interrupting", "", {}};
+  interrupting.models[ol] = &interrupted_model;
+  TempDir dir;
+  std::string analyses = "SiO2 MgO\n";  // MgO 0.1, 0.2, ... 30.0
+  for (int i = 1; i <= 300; ++i)
+    analyses += "ol S" + std::to_string(i) + "\n60 " + std::to_string(i / 10) + "." +
+                std::to_string(i % 10) + "\n";
+  const fs::path first = dir.write("first.txt", analyses);
+  const fs::path second = dir.write("second.txt", analyses);
+  dir.write("first_o.txt", "earlier\n");
+
+  for (const char* jobs : {"1", "2"}) {
+    std::atomic<bool> interrupted{false};
+    const InterruptHandlers handlers(interrupted);
+    const std::vector<std::string> args{"prog", "-j", jobs, first.string(), second.string()};
+    std::vector<const char*> argv;
+    for (const std::string& a : args) argv.push_back(a.c_str());
+    std::ostringstream out, err;
+    RecordingConsole console;
+    const int status = run_command_line(interrupting, static_cast<int>(argv.size()), argv.data(),
+                                        out, err, console, false, &interrupted);
+    EXPECT_EQ(status, kExitInterrupted) << jobs;
+    EXPECT_EQ(out.str(), "");
+    EXPECT_EQ(err.str(), "interrupting: interrupted; the outputs of " + first.string() +
+                             " are as they were\n");
+    EXPECT_EQ(read_file(dir.path() / "first_o.txt"), "earlier\n");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 3)
+        << "an output of the second file or a temporary file";
+  }
 }
 
 TEST(CommandLine, HelpAndVersion) {
