@@ -4,26 +4,17 @@
 #include <cmath>
 
 #include "formula/sites.hpp"
+#include "output/fields.hpp"
 
 namespace dovrel {
-
-namespace {
-
-// A model pads a short name to line up the report's columns (scapolite's "me "); the tables
-// and front ends take the name itself.
-std::string_view without_blanks(std::string_view name) {
-  const auto first = name.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  return name.substr(first, name.find_last_not_of(' ') - first + 1);
-}
-
-}  // namespace
 
 EndMemberRows end_member_rows(const ModelResult& result, const Uncertainty& u) {
   EndMemberRows rows;
   rows.count = std::min(static_cast<std::size_t>(std::max(result.nend, 0)), kMaxEndMembers);
   for (std::size_t i = 0; i < rows.count; ++i) {
     EndMemberRow& row = rows.rows[i];
+    // A model pads a short name to line up the report's columns (scapolite's "me "); the
+    // tables and front ends take the name itself.
     row.name = without_blanks(result.end_names[i]);
     row.ideal_activity = u.activity[i];
     row.gamma = result.gamma[i];

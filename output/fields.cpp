@@ -99,4 +99,10 @@ void append_right(OutputBuffer& out, std::string_view text, int width) {
   out.append(text);
 }
 
+std::string_view without_blanks(std::string_view text) {
+  const auto first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
 }  // namespace dovrel

@@ -24,6 +24,10 @@ void append_right(OutputBuffer& out, std::string_view text, int width);
 
 inline void append(OutputBuffer& out, std::string_view text) { out.append(text); }
 
+// A name or text as it stands in a padded field, without the blanks around it ("me " is "me",
+// " Fe2" is "Fe2").
+std::string_view without_blanks(std::string_view text);
+
 inline void write(std::ostream& file, const OutputBuffer& buffer) {
   file.write(buffer.data(), static_cast<std::streamsize>(buffer.size()));
 }

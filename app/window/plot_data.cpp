@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "output/end_members.hpp"
+#include "output/fields.hpp"
 
 namespace dovrel {
 
@@ -11,19 +12,13 @@ namespace {
 constexpr std::size_t kDefaultCations = 4;
 constexpr double kPresentCation = 0.005;  // below this, a cation prints as 0.000 or 0.00x
 
-std::string_view trimmed(std::string_view text) {
-  const auto first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
 // The activity and sd of each end-member as the report prints them, and nothing where it
 // prints dashes.
 std::vector<EndMemberValue> end_member_values(const SampleEvaluation& evaluation) {
   std::vector<EndMemberValue> values;
   for (const EndMemberRow& row :
        end_member_rows(evaluation.result, evaluation.uncertainty)) {
-    EndMemberValue value{trimmed(row.name)};
+    EndMemberValue value{row.name};
     if (row.reported) {
       value.activity = *row.activity;
       value.sd = *row.sd;
@@ -48,7 +43,7 @@ std::optional<Cation> cation_named(std::string_view name) {
 }  // namespace
 
 std::string cation_name(Cation cation) {
-  return std::string(trimmed(kOxides[cation].cation_text));
+  return std::string(without_blanks(kOxides[cation].cation_text));
 }
 
 std::optional<PlotSample> plot_sample(const SampleOutcome& outcome) {
