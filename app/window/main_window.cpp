@@ -564,16 +564,14 @@ void MainWindow::save_as() {
 // edits), the rest of its file, byte for byte.
 bool MainWindow::append_rest_of_report(QSaveFile& target, QString& cause) const {
   QFile source(cut_report_file_);
-  if (!source.open(QIODevice::ReadOnly) || !source.seek(cut_report_shown_)) {
+  const auto unreadable = [&] {
     cause = QStringLiteral("cannot read %1: %2").arg(cut_report_file_, source.errorString());
     return false;
-  }
+  };
+  if (!source.open(QIODevice::ReadOnly) || !source.seek(cut_report_shown_)) return unreadable();
   while (!source.atEnd()) {
     const QByteArray chunk = source.read(qint64{1} << 20);
-    if (chunk.isEmpty()) {
-      cause = QStringLiteral("cannot read %1: %2").arg(cut_report_file_, source.errorString());
-      return false;
-    }
+    if (chunk.isEmpty()) return unreadable();
     if (target.write(chunk) != chunk.size()) return false;
   }
   return true;
