@@ -16,9 +16,9 @@ get_filename_component(program_name "${PROGRAM}" NAME)
 
 foreach(input IN LISTS INPUTS)
   if(NOT EXISTS "${input}")
+    # ctest reads these words as a skipped test (SKIP_REGULAR_EXPRESSION).
     message("analyses not found: ${input}; check skipped")
-    # ctest reads this exit status as a skipped test (SKIP_RETURN_CODE).
-    cmake_language(EXIT 77)
+    return()
   endif()
 endforeach()
 
