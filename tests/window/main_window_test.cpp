@@ -785,9 +785,10 @@ class MainWindowTest : public QObject {
   }
 
   void progress_and_cancel() {
-    // 100,000 samples; earlier outputs that a cancelled run must leave alone.
+    // A million samples, seconds of work even on every core, so that Cancel comes well before
+    // the end; earlier outputs that a cancelled run must leave alone.
     QByteArray big = "SiO2 TiO2 Al2O3 Cr2O3 Fe2O3 FeO MnO MgO CaO Na2O K2O\n";
-    for (int i = 0; i < 100000; ++i)
+    for (int i = 0; i < 1000000; ++i)
       big += "ol Fo90\n40.80 0.00 0.00 0.00 0.00 9.50 0.14 49.30 0.10 0.00 0.00\n";
     QVERIFY(write(path("big.txt"), big));
     for (const char* output : {"big_o.txt", "big_tab.txt", "big_eqd.txt"})
