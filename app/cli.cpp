@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "app/front_end.hpp"
-#include "app/run.hpp"
 #include "input/minerals.hpp"
+#include "run/run.hpp"
 
 namespace dovrel {
 

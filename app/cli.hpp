@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "app/run.hpp"
 #include "models/model.hpp"
+#include "run/run.hpp"
 
 namespace dovrel {
 

@@ -28,10 +28,10 @@
 #include <string>
 #include <vector>
 
-#include "app/run.hpp"
 #include "bench/mixed_analyses.hpp"
 #include "output/report.hpp"
 #include "output/table.hpp"
+#include "run/run.hpp"
 
 extern char** environ;
 

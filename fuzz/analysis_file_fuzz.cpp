@@ -4,11 +4,11 @@
 #include <cstdint>
 #include <sstream>
 
-#include "app/run.hpp"
 #include "checks.hpp"
 #include "input/input_error.hpp"
 #include "input/reader.hpp"
 #include "output/report.hpp"
+#include "run/run.hpp"
 
 namespace {
 

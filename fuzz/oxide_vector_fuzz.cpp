@@ -8,8 +8,8 @@
 #include <string>
 
 #include "checks.hpp"
-#include "app/run.hpp"
 #include "output/report.hpp"
+#include "run/run.hpp"
 
 namespace {
 

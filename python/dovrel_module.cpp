@@ -15,8 +15,6 @@
 #include <string_view>
 #include <vector>
 
-#include "app/run.hpp"
-#include "app/vector_registers.hpp"
 #include "input/header.hpp"
 #include "input/input_error.hpp"
 #include "input/reader.hpp"
@@ -24,6 +22,8 @@
 #include "input/table_reader.hpp"
 #include "output/csv_tables.hpp"
 #include "output/end_members.hpp"
+#include "run/run.hpp"
+#include "run/vector_registers.hpp"
 
 namespace py = pybind11;
 

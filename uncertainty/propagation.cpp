@@ -32,16 +32,15 @@ OxideVector oxide_variances(const OxideVector& wt, double ferric_ratio) {
   return var;
 }
 
-Uncertainty propagate_uncertainty(const ModelSet& set, Mineral mineral, const OxideVector& wt,
-                                  const ModelResult& own, const Conditions& conditions,
-                                  Console& console) {
+ModelDerivatives model_derivatives(const ModelSet& set, Mineral mineral, const OxideVector& wt,
+                                   const ModelResult& own, const Conditions& conditions,
+                                   Console& console) {
   const auto nend = static_cast<std::size_t>(own.nend);
   std::array<bool, kMaxEndMembers> varies{};
   for (std::size_t e = 0; e < nend; ++e) varies[e] = std::abs(own.ln_a[e]) > kVaries;
 
   // Derivatives with respect to each oxide: of ln a (then of a) and of the cations.
-  std::array<OxideVector, kMaxEndMembers> d_activity{};
-  std::array<OxideVector, kOxideCount> d_cations{};
+  ModelDerivatives d;
   for (std::size_t k = 0; k < kOxideCount; ++k) {
     if (!(wt[k] > kPresent)) continue;
     const double step = std::abs(wt[k]) > 1e-5 ? 0.001 * wt[k] : 1e-5;
@@ -50,12 +49,17 @@ Uncertainty propagate_uncertainty(const ModelSet& set, Mineral mineral, const Ox
     const auto perturbed = evaluate_mineral(set, mineral, perturbed_wt, conditions, console);
     if (!perturbed) continue;
     for (std::size_t e = 0; e < nend; ++e)
-      if (varies[e]) d_activity[e][k] = derivative(perturbed->ln_a[e], own.ln_a[e], step);
+      if (varies[e]) d.ln_activity[e][k] = derivative(perturbed->ln_a[e], own.ln_a[e], step);
     for (std::size_t c = 0; c < kOxideCount; ++c)
       if (own.cats[c] > kPresent)
-        d_cations[c][k] = derivative(perturbed->cats[c], own.cats[c], step);
+        d.cations[c][k] = derivative(perturbed->cats[c], own.cats[c], step);
   }
+  return d;
+}
 
+Uncertainty propagated_uncertainty(const ModelDerivatives& d, const OxideVector& wt,
+                                   const ModelResult& own) {
+  const auto nend = static_cast<std::size_t>(own.nend);
   const OxideVector oxide_var = oxide_variances(wt, own.ferric_ratio);
   auto variance = [&](const OxideVector& gradient) {
     double sum = 0;
@@ -69,12 +73,28 @@ Uncertainty propagate_uncertainty(const ModelSet& set, Mineral mineral, const Ox
     const double a = own.ln_a[e] > kNoActivity ? std::exp(own.ln_a[e]) : 0;
     u.activity[e] = a;
     // d a = a · d ln a
-    OxideVector gradient = d_activity[e];
-    for (double& d : gradient) d *= a;
+    OxideVector gradient = d.ln_activity[e];
+    for (double& g : gradient) g *= a;
     u.activity_var[e] = variance(gradient);
   }
-  for (std::size_t c = 0; c < kOxideCount; ++c) u.cation_var[c] = variance(d_cations[c]);
+  for (std::size_t c = 0; c < kOxideCount; ++c) u.cation_var[c] = variance(d.cations[c]);
   return u;
+}
+
+Uncertainty propagate_uncertainty(const ModelSet& set, Mineral mineral, const OxideVector& wt,
+                                  const ModelResult& own, const Conditions& conditions,
+                                  Console& console) {
+  return propagated_uncertainty(model_derivatives(set, mineral, wt, own, conditions, console),
+                                wt, own);
+}
+
+double ln_activity_covariance(const ModelDerivatives& d, const OxideVector& wt,
+                              const ModelResult& own, std::size_t i, std::size_t j) {
+  const OxideVector oxide_var = oxide_variances(wt, own.ferric_ratio);
+  double sum = 0;
+  for (std::size_t k = 0; k < kOxideCount; ++k)
+    if (wt[k] > kPresent) sum += d.ln_activity[i][k] * d.ln_activity[j][k] * oxide_var[k];
+  return sum;
 }
 
 }  // namespace dovrel

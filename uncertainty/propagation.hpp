@@ -19,12 +19,33 @@ struct Uncertainty {
 // oxides take the uncertainty of the estimated one, 25 % of it.
 OxideVector oxide_variances(const OxideVector& wt, double ferric_ratio);
 
+// Derivatives of a sample's outputs with respect to each oxide (0 for an oxide that is absent,
+// for an end-member whose ln a does not vary, and where the change is noise).
+struct ModelDerivatives {
+  std::array<OxideVector, kMaxEndMembers> ln_activity{};  // d ln a / d wt
+  std::array<OxideVector, kOxideCount> cations{};          // d cation / d wt
+};
+
 // `wt` and `own` are the sample's analysis and evaluation as the model left them (after any
 // ferric rewrite). Each present oxide in turn is raised by 0.1 % of itself (at least 1e-5) on
 // a fresh copy of wt and the model is evaluated again; an evaluation that cannot be made
 // contributes no derivative.
+ModelDerivatives model_derivatives(const ModelSet& set, Mineral mineral, const OxideVector& wt,
+                                   const ModelResult& own, const Conditions& conditions,
+                                   Console& console);
+
+// The variances that the derivatives give with the oxide variances of wt.
+Uncertainty propagated_uncertainty(const ModelDerivatives& derivatives, const OxideVector& wt,
+                                   const ModelResult& own);
+
+// model_derivatives, then propagated_uncertainty.
 Uncertainty propagate_uncertainty(const ModelSet& set, Mineral mineral, const OxideVector& wt,
                                   const ModelResult& own, const Conditions& conditions,
                                   Console& console);
+
+// The covariance of ln a of end-members i and j of one sample by the same derivatives and
+// oxide variances as its variances (first order, the oxides independent).
+double ln_activity_covariance(const ModelDerivatives& derivatives, const OxideVector& wt,
+                              const ModelResult& own, std::size_t i, std::size_t j);
 
 }  // namespace dovrel

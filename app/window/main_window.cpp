@@ -38,8 +38,8 @@
 #include <QVBoxLayout>
 
 #include "app/front_end.hpp"
-#include "app/run.hpp"
 #include "app/window/plot_view.hpp"
+#include "run/run.hpp"
 
 namespace dovrel {
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "app/run.hpp"
 #include "app/window/plot_data.hpp"
+#include "run/run.hpp"
 
 class QObject;
 class QThread;

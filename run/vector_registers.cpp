@@ -1,4 +1,4 @@
-#include "app/vector_registers.hpp"
+#include "run/vector_registers.hpp"
 
 #if defined(__x86_64__)
 #include <immintrin.h>

@@ -8,8 +8,8 @@
 
 #include "app/cli.hpp"
 #include "app/front_end.hpp"
-#include "app/run.hpp"
 #include "output/report.hpp"
+#include "run/run.hpp"
 #include "support/fake_models.hpp"
 #include "support/recording_console.hpp"
 #include "support/temp_dir.hpp"

@@ -1,4 +1,4 @@
-#include "app/files.hpp"
+#include "run/files.hpp"
 
 #include <array>
 #include <cerrno>

@@ -15,10 +15,10 @@
 #include <string_view>
 #include <vector>
 
-#include "app/files.hpp"
 #include "input/input_error.hpp"
 #include "input/reader.hpp"
 #include "models/model.hpp"
+#include "run/files.hpp"
 #include "uncertainty/propagation.hpp"
 
 namespace dovrel {

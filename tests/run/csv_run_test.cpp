@@ -3,8 +3,8 @@
 #include <sstream>
 
 #include "app/cli.hpp"
-#include "app/run.hpp"
 #include "input/reader.hpp"
+#include "run/run.hpp"
 #include "support/recording_console.hpp"
 #include "support/temp_dir.hpp"
 

@@ -1,4 +1,4 @@
-#include "app/run.hpp"
+#include "run/run.hpp"
 
 #include <algorithm>
 #include <chrono>
@@ -8,8 +8,6 @@
 
 #include <fmt/format.h>
 
-#include "app/ordered_run.hpp"
-#include "app/vector_registers.hpp"
 #include "formula/normalise.hpp"
 #include "input/input_error.hpp"
 #include "input/minerals.hpp"
@@ -19,6 +17,8 @@
 #include "output/equilith.hpp"
 #include "output/report.hpp"
 #include "output/table.hpp"
+#include "run/ordered_run.hpp"
+#include "run/vector_registers.hpp"
 
 namespace dovrel {
 

@@ -5,8 +5,8 @@
 #include <atomic>
 #include <fstream>
 
-#include "app/run.hpp"
 #include "bench/mixed_analyses.hpp"
+#include "run/run.hpp"
 #include "support/recording_console.hpp"
 #include "support/temp_dir.hpp"
 
