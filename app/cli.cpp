@@ -11,6 +11,7 @@
 
 #include "app/front_end.hpp"
 #include "input/minerals.hpp"
+#include "run/pt_run.hpp"
 #include "run/run.hpp"
 
 namespace dovrel {
@@ -37,7 +38,12 @@ extern "C" void on_interrupt(int /*signal*/) {
 }
 
 void print_usage(std::ostream& out, std::string_view program) {
-  out << "Usage: " << program << " [-P KBAR] [-T DEGC] [-j N] [--csv] FILE...\n"
+  out << "Usage: " << program << " [-P KBAR] [-T DEGC] [-j N] [--csv] FILE...\n";
+  if (program == "dovrel62")
+    out << "       " << program << " --pt [--with NAMES] [--activity NAME=A]... [--at-T DEGC | "
+        << "--at-P KBAR]\n"
+        << "                [--independent] [--omit NAMES] [-P KBAR] [-T DEGC] [-j N] FILE...\n";
+  out
       << "Recalculates the mineral analyses of each FILE to structural formulas and end-member\n"
       << "activities with their uncertainties, and writes beside it the sample report\n"
       << "(BASE_o.txt), the summary table (BASE_tab.txt) and the equilith data file\n"
@@ -49,7 +55,25 @@ void print_usage(std::ostream& out, std::string_view program) {
       << "  -T DEGC     temperature in degrees Celsius (default 550)\n"
       << "  -j N        evaluate samples on N threads (default 0: one per core); the outputs\n"
       << "              are the same for any N\n"
-      << "  --csv       also write BASE_formula.csv and BASE_activities.csv\n"
+      << "  --csv       also write BASE_formula.csv and BASE_activities.csv\n";
+  if (program == "dovrel62")
+    out << "\nAverage P-T (--pt): every sample of FILE is a phase of one assemblage (a\n"
+        << "spreadsheet's assemblage, rock or group column holds one assemblage per value), or\n"
+        << "FILE is a table of activities (end_member, activity, sd columns). The activities\n"
+        << "are evaluated again at each result until it settles. Writes BASE_pt.txt,\n"
+        << "BASE_pt.csv and BASE_pt_endmembers.csv instead of the three outputs above.\n"
+        << "  --pt              compute the average P-T of each assemblage\n"
+        << "  --with NAMES      pure phases, by dataset name, comma-separated (q,sill,H2O), or\n"
+        << "                    none (default: q, and H2O or CO2 where a model asks for them;\n"
+        << "                    none for a table of activities)\n"
+        << "  --activity NAME=A the activity of a pure phase (default 1); repeatable\n"
+        << "  --at-T DEGC       average P at this temperature\n"
+        << "  --at-P KBAR       average T at this pressure\n"
+        << "  --independent     each activity independent (its sd only), no correlation\n"
+        << "                    within a phase\n"
+        << "  --omit NAMES      reported end-members to leave out, comma-separated\n"
+        << "  -P, -T            the start of the fit (defaults 6 kbar, 550 degC)\n";
+  out
       << "  --help      show this help and exit\n"
       << "  --version   show the version and exit\n\n"
       << "The paths written go to standard output, one per line; warnings, a summary line\n"
@@ -69,6 +93,17 @@ void print_usage(std::ostream& out, std::string_view program) {
       << "header), 2 for bad usage or impossible conditions (a temperature at or below absolute\n"
       << "zero, a negative pressure), 130 when interrupted (Ctrl-C): the file running then\n"
       << "keeps its earlier outputs, and the files after it do not run.\n";
+}
+
+std::vector<std::string> comma_separated(std::string_view text) {
+  std::vector<std::string> names;
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    const std::size_t end = std::min(text.find(',', start), text.size());
+    if (end > start) names.emplace_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  return names;
 }
 
 std::string counted(std::size_t n, std::string_view one, std::string_view many) {
@@ -139,6 +174,42 @@ InterruptHandlers::~InterruptHandlers() {
   interrupt_flag = nullptr;
 }
 
+namespace {
+
+// The P-T run of every file: its outputs' paths on out, its notes as warnings on err.
+int run_pt_files(const ModelSet& set, const PtRunSettings& settings,
+                 const std::vector<std::string>& files, std::ostream& out, std::ostream& err,
+                 Console& console, const std::atomic<bool>* interrupted) {
+  int status = kExitOk;
+  for (const std::string& file : files) {
+    if (interrupted != nullptr && interrupted->load()) return kExitInterrupted;
+    RunHooks hooks;
+    hooks.cancel = interrupted;
+    hooks.warning = [&](const RunWarning& warning) {
+      err << located(warning.file, warning.line) << "warning: " << warning.text << '\n';
+    };
+    try {
+      const PtRunSummary summary = run_pt_file(set, settings, file, console, hooks);
+      for (const auto& path : summary.written) out << path.string() << '\n';
+      const auto solved = static_cast<std::size_t>(
+          std::count_if(summary.outcomes.begin(), summary.outcomes.end(),
+                        [](const PtAssemblageOutcome& o) { return o.result.has_result(); }));
+      err << file << ": " << counted(summary.outcomes.size(), "assemblage", "assemblages") << ", "
+          << summary.outcomes.size() - solved << " without a result, "
+          << counted(summary.warnings.size(), "warning", "warnings") << '\n';
+    } catch (const RunCancelled&) {
+      err << set.program << ": interrupted; the outputs of " << file << " are as they were\n";
+      return kExitInterrupted;
+    } catch (const RunError& error) {
+      err << set.program << ": " << error.what() << '\n';
+      status = kExitFailed;
+    }
+  }
+  return status;
+}
+
+}  // namespace
+
 int run_command_line(const ModelSet& set, int argc, const char* const* argv, std::ostream& out,
                      std::ostream& err, Console& console, bool err_is_terminal,
                      const std::atomic<bool>* interrupted) {
@@ -146,6 +217,11 @@ int run_command_line(const ModelSet& set, int argc, const char* const* argv, std
   RunSettings settings;
   settings.jobs = 0;  // one thread per core unless -j says otherwise
   std::vector<std::string> files;
+  bool pt_run = false;
+  PtRunSettings pt_settings;
+  std::string pt_only_option;  // the first P-T option seen, to refuse it without --pt
+  std::optional<double> at_t;
+  std::optional<double> at_p;
   auto usage_error = [&](const std::string& message) {
     err << program << ": " << message << "\nTry '" << program << " --help'.\n";
     return kExitUsage;
@@ -163,6 +239,44 @@ int run_command_line(const ModelSet& set, int argc, const char* const* argv, std
       return kExitOk;
     } else if (arg == "--csv") {
       settings.csv_tables = true;
+    } else if (arg == "--pt") {
+      pt_run = true;
+    } else if (arg == "--independent") {
+      pt_settings.independent = true;
+      if (pt_only_option.empty()) pt_only_option = arg;
+    } else if (arg == "--with" || arg == "--omit" || arg == "--activity" || arg == "--at-T" ||
+               arg == "--at-P") {
+      if (i + 1 == argc) return usage_error(std::string(arg) + " needs a value");
+      const std::string_view value = argv[++i];
+      if (pt_only_option.empty()) pt_only_option = arg;
+      if (arg == "--with") {
+        std::vector<std::string> names;
+        if (value != "none") names = comma_separated(value);
+        for (const std::string& name : names)
+          if (const auto error = pure_phase_error(name))
+            return usage_error("--with: " + *error);
+        pt_settings.with = std::move(names);
+      } else if (arg == "--omit") {
+        const std::vector<std::string> names = comma_separated(value);
+        pt_settings.omit.insert(pt_settings.omit.end(), names.begin(), names.end());
+      } else if (arg == "--activity") {
+        const std::size_t equals = value.find('=');
+        const auto activity =
+            equals == std::string_view::npos ? std::nullopt : parse_number(value.substr(equals + 1));
+        if (!activity || !(*activity > 0))
+          return usage_error("--activity takes NAME=A with A a number above 0, got \"" +
+                             std::string(value) + "\"");
+        const std::string name(value.substr(0, equals));
+        if (const auto error = pure_phase_error(name))
+          return usage_error("--activity: " + *error);
+        pt_settings.activities.emplace_back(name, *activity);
+      } else {
+        const auto number = parse_number(value);
+        if (!number)
+          return usage_error(std::string(arg) + " must be a number, got \"" + std::string(value) +
+                             "\"");
+        (arg == "--at-T" ? at_t : at_p) = *number;
+      }
     } else if (arg == "--version") {
       out << program << " " << DOVREL_VERSION << " (model set " << set.name << ")\n";
       return kExitOk;
@@ -194,10 +308,25 @@ int run_command_line(const ModelSet& set, int argc, const char* const* argv, std
       return usage_error("unknown option " + std::string(arg));
     }
   }
+  if (!pt_run && !pt_only_option.empty())
+    return usage_error(pt_only_option + " belongs to the average P-T: add --pt");
+  if (pt_run && set.name != "62")
+    return usage_error("--pt needs the activities of model set 62 (dovrel62); those of model "
+                       "set " + std::string(set.name) + " belong to another dataset");
+  if (at_t && at_p) return usage_error("--at-T and --at-P exclude each other");
+  if (at_t) settings.temperature_c = *at_t;
+  if (at_p) settings.pressure_kbar = *at_p;
   if (files.empty()) return usage_error("no analysis file given");
   if (const auto error = conditions_error(settings)) {
     err << program << ": " << *error << '\n';
     return kExitUsage;
+  }
+  if (pt_run) {
+    pt_settings.mode = at_t ? pt::Mode::p_at_t : at_p ? pt::Mode::t_at_p : pt::Mode::pt;
+    pt_settings.p_kbar = settings.pressure_kbar;
+    pt_settings.t_c = settings.temperature_c;
+    pt_settings.jobs = settings.jobs;
+    return run_pt_files(set, pt_settings, files, out, err, console, interrupted);
   }
 
   int status = kExitOk;

@@ -70,6 +70,8 @@ struct SampleRecord {
   std::string name;      // the second field, or the code followed by " untitled"
   OxideVector wt{};      // in oxide order through the header's column map; negatives are 0
   std::size_t line = 0;  // line number of the sample line
+  // The value of a table's assemblage column; nothing when the file has none.
+  std::optional<std::string> assemblage;
 };
 
 // What a run reads its samples from, whatever the format of the file.

@@ -5,10 +5,10 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
-#include <csv.h>
 #include <fmt/format.h>
 
 #include "input/input_error.hpp"
+#include "input/table_rows.hpp"
 
 namespace dovrel {
 
@@ -20,21 +20,6 @@ constexpr std::array<std::string_view, 2> kTableExtensions{".csv", ".tsv"};
 // is one too.
 constexpr std::array<std::string_view, 6> kBelowDetection{"-",   "n.d.",   "nd",
                                                           "bdl", "b.d.l.", "<dl"};
-
-// Delimiters in the order that wins a tie in the header line.
-constexpr std::array<char, 3> kDelimiters{'\t', ';', ','};
-
-std::string lower(std::string_view s) {
-  std::string l(s);
-  for (char& c : l) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return l;
-}
-
-std::string_view trim(std::string_view s) {
-  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
-  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
-  return s;
-}
 
 // Analyses are written with a few digits: those of up to 15 significant digits are read with
 // the classic grammar, so that both formats give the same double for the same text ("1.23" is
@@ -69,39 +54,6 @@ std::optional<double> plain_number(std::string_view text, bool decimal_comma) {
   return value;
 }
 
-char header_delimiter(std::string_view line) {
-  std::array<std::size_t, kDelimiters.size()> counts{};
-  bool quoted = false;
-  for (const char c : line) {
-    if (c == '"') quoted = !quoted;
-    if (quoted) continue;
-    for (std::size_t i = 0; i < kDelimiters.size(); ++i)
-      if (c == kDelimiters[i]) ++counts[i];
-  }
-  const auto most = std::max_element(counts.begin(), counts.end());  // the first of equals
-  return *most == 0 ? ',' : kDelimiters[static_cast<std::size_t>(most - counts.begin())];
-}
-
-// Only the blank is trimmed around unquoted cells: a tab may be the delimiter.
-int is_blank(unsigned char c) { return c == ' '; }
-
-// A name is written on one line of the report and in one cell of the summary table.
-std::string one_line(std::string_view text) {
-  std::string s(trim(text));
-  for (char& c : s)
-    if (c == '\n' || c == '\r' || c == '\t') c = ' ';
-  return s;
-}
-
-template <std::size_t N>
-std::optional<std::size_t> find_column(const std::vector<std::string>& header,
-                                       const std::string_view (&names)[N]) {
-  for (const std::string_view name : names)
-    for (std::size_t i = 0; i < header.size(); ++i)
-      if (lower(trim(header[i])) == name) return i;
-  return std::nullopt;
-}
-
 }  // namespace
 
 bool is_table_file(std::string_view file_name) {
@@ -120,62 +72,8 @@ ParsedCell parse_cell(std::string_view cell, bool decimal_comma) {
   return {ParsedCell::malformed, 0};
 }
 
-TableReader::TableReader(std::istream& in, Warn warn)
-    : lines_(in), warn_(std::move(warn)), parser_(std::make_unique<csv_parser>()) {
-  if (csv_init(parser_.get(), CSV_STRICT | CSV_STRICT_FINI) != 0)
-    throw std::bad_alloc();
-  csv_set_space_func(parser_.get(), is_blank);
-}
+TableReader::TableReader(std::istream& in, Warn warn) : rows_(in), warn_(std::move(warn)) {}
 
-TableReader::~TableReader() { csv_free(parser_.get()); }
-
-void TableReader::on_cell(void* text, std::size_t size, void* reader) {
-  auto& self = *static_cast<TableReader*>(reader);
-  self.row_.cells.emplace_back(text != nullptr ? static_cast<const char*>(text) : "", size);
-}
-
-void TableReader::on_row_end(int, void* reader) {
-  auto& self = *static_cast<TableReader*>(reader);
-  self.rows_.push_back(std::move(self.row_));
-  self.row_ = {};
-  self.in_row_ = false;
-}
-
-void TableReader::feed(std::string_view text) {
-  if (csv_parse(parser_.get(), text.data(), text.size(), on_cell, on_row_end, this) !=
-      text.size())
-    throw InputError(lines_.line_number(),
-                     fmt::format("broken quoting in the table: {}",
-                                 csv_strerror(csv_error(parser_.get()))));
-}
-
-// Feeds lines to the parser until a row is complete or the input ends; false at the end.
-bool TableReader::fill_rows() {
-  while (rows_.empty() && !finished_) {
-    auto line = lines_.next();
-    if (!line) {
-      finished_ = true;
-      const std::size_t start = row_.line;
-      if (csv_fini(parser_.get(), on_cell, on_row_end, this) != 0)
-        throw InputError(start, "a quoted cell that starts on this line is never closed");
-      break;
-    }
-    if (!in_row_) {
-      if (trim(*line).empty()) continue;
-      row_.line = lines_.line_number();
-      in_row_ = true;
-    }
-    if (!delimiter_chosen_) {
-      const char delimiter = header_delimiter(*line);
-      csv_set_delim(parser_.get(), static_cast<unsigned char>(delimiter));
-      decimal_comma_ = delimiter != ',';
-      delimiter_chosen_ = true;
-    }
-    feed(*line);
-    feed("\n");
-  }
-  return !rows_.empty();
-}
 
 void TableReader::read_header(Row header) {
   header_read_ = true;
@@ -193,10 +91,13 @@ void TableReader::read_header(Row header) {
     throw InputError(header.line,
                      "no mineral column (\"mineral\", \"code\", \"phase\" or \"min\") in the header");
   name_column_ = find_column(header_, kNameColumnNames);
+  assemblage_column_ = find_column(header_, kAssemblageColumnNames);
 
   std::string ignored;
   for (std::size_t i = 0; i < header_.size(); ++i) {
-    if (oxide_columns_[i] || i == mineral_column_ || i == name_column_) continue;
+    if (oxide_columns_[i] || i == mineral_column_ || i == name_column_ ||
+        i == assemblage_column_)
+      continue;
     if (!ignored.empty()) ignored += ", ";
     ignored += header_[i].empty() ? fmt::format("column {} (no name)", i + 1)
                                   : fmt::format("\"{}\"", header_[i]);
@@ -220,9 +121,10 @@ std::optional<SampleRecord> TableReader::to_sample(const Row& row) {
   sample.code = std::string(trim(cell(*mineral_column_)));
   sample.name = name_column_ ? one_line(cell(*name_column_)) : std::string();
   if (sample.name.empty()) sample.name = sample.code + " untitled";
+  if (assemblage_column_) sample.assemblage = one_line(cell(*assemblage_column_));
   for (std::size_t i = 0; i < oxide_columns_.size(); ++i) {
     if (!oxide_columns_[i]) continue;
-    const ParsedCell parsed = parse_cell(cell(i), decimal_comma_);
+    const ParsedCell parsed = parse_cell(cell(i), rows_.decimal_comma());
     if (parsed.kind == ParsedCell::malformed)
       throw InputError(row.line, fmt::format("column \"{}\": \"{}\" is not a number", header_[i],
                                              cell(i)));
@@ -235,9 +137,8 @@ std::optional<SampleRecord> TableReader::to_sample(const Row& row) {
 }
 
 std::optional<SampleRecord> TableReader::next() {
-  while (fill_rows()) {
-    Row row = std::move(rows_.front());
-    rows_.pop_front();
+  while (auto next_row = rows_.next()) {
+    Row row = std::move(*next_row);
     if (!header_read_) {
       read_header(std::move(row));
       continue;

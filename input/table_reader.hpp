@@ -3,10 +3,8 @@
 #pragma once
 
 #include <cstddef>
-#include <deque>
 #include <functional>
 #include <istream>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,8 +12,7 @@
 
 #include "input/header.hpp"
 #include "input/reader.hpp"
-
-struct csv_parser;
+#include "input/table_rows.hpp"
 
 namespace dovrel {
 
@@ -24,6 +21,8 @@ namespace dovrel {
 inline constexpr std::string_view kMineralColumnNames[] = {"mineral", "code", "phase", "min"};
 inline constexpr std::string_view kNameColumnNames[] = {"sample", "name", "label", "comment",
                                                         "point"};
+// The column that groups the rows into assemblages, for P–T.
+inline constexpr std::string_view kAssemblageColumnNames[] = {"assemblage", "rock", "group"};
 
 // A file whose name ends in .csv or .tsv (any case) is read as a table.
 bool is_table_file(std::string_view file_name);
@@ -37,16 +36,10 @@ struct ParsedCell {
 // allows it), or empty or a below-detection marker ("-", "n.d.", "bdl", "<0.01" ...), read as 0.
 ParsedCell parse_cell(std::string_view cell, bool decimal_comma);
 
-// Reads the rows with libcsv (RFC 4180: quoted fields with delimiters, doubled quotes and line
-// breaks). The delimiter is taken from the header line: tab, semicolon or comma, whichever it
-// holds most of outside quotes. A UTF-8 byte-order mark is dropped; lines end at LF, CR or
-// CR LF. Rows of empty cells are skipped.
+// Reads the analyses of a table (input/table_rows.hpp). Rows of empty cells are skipped.
 class TableReader : public SampleReader {
  public:
   TableReader(std::istream& in, Warn warn);
-  ~TableReader();
-  TableReader(const TableReader&) = delete;
-  TableReader& operator=(const TableReader&) = delete;
 
   // The next analysis, or nothing at the end of the input. Throws InputError (a malformed
   // cell, a header without a mineral or an oxide column, two columns of one oxide, broken
@@ -54,32 +47,19 @@ class TableReader : public SampleReader {
   std::optional<SampleRecord> next() override;
 
  private:
-  struct Row {
-    std::size_t line = 0;  // where the row starts
-    std::vector<std::string> cells;
-  };
+  using Row = TableRows::Row;
 
-  bool fill_rows();
-  void feed(std::string_view text);
   void read_header(Row header);
   std::optional<SampleRecord> to_sample(const Row& row);
-  static void on_cell(void* text, std::size_t size, void* reader);
-  static void on_row_end(int terminator, void* reader);
 
-  LineReader lines_;
+  TableRows rows_;
   Warn warn_;
-  std::unique_ptr<csv_parser> parser_;
-  bool delimiter_chosen_ = false;
-  bool decimal_comma_ = false;
-  bool finished_ = false;
-  bool in_row_ = false;
-  Row row_;
-  std::deque<Row> rows_;
 
   bool header_read_ = false;
   std::vector<std::string> header_;
   std::optional<std::size_t> mineral_column_;
   std::optional<std::size_t> name_column_;
+  std::optional<std::size_t> assemblage_column_;
   std::vector<std::optional<OxideColumn>> oxide_columns_;
   std::size_t zero_cells_ = 0;  // empty or below detection
 };

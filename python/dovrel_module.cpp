@@ -1,29 +1,41 @@
-// The Python module dovrel: the programs' evaluation of mineral analyses, from Python and
-// pandas, with the programs' numbers. Oxide values and DataFrames go through the spreadsheet
-// reader (its header names, cell markers and rules), the tables come from the CSV writers, so
-// nothing here has rules of its own. Nothing prints: the order-equation solver's lines and the
-// warnings are returned with the results. The GIL is released while the models run.
+// The Python module dovrel: the programs' evaluation of mineral analyses and their average
+// P–T, from Python and pandas, with the programs' numbers. Oxide values and DataFrames go
+// through the spreadsheet reader (its header names, cell markers and rules), the tables come
+// from the CSV writers, so nothing here has rules of its own. Nothing prints: the
+// order-equation solver's lines and the warnings are returned with the results. The GIL is
+// released while the models run.
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 #include <pybind11/stl/filesystem.h>
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <filesystem>
+#include <initializer_list>
+#include <iterator>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include <fmt/format.h>
+
 #include "input/header.hpp"
 #include "input/input_error.hpp"
 #include "input/reader.hpp"
 #include "input/sample_reader.hpp"
 #include "input/table_reader.hpp"
+#include "input/table_rows.hpp"
 #include "output/csv_tables.hpp"
 #include "output/end_members.hpp"
+#include "output/pt_outputs.hpp"
+#include "run/pt_run.hpp"
 #include "run/run.hpp"
 #include "run/vector_registers.hpp"
+#include "thermo/dataset.hpp"
+#include "thermo/properties.hpp"
 
 namespace py = pybind11;
 
@@ -290,10 +302,10 @@ struct FrameText {
   std::vector<std::string> row_labels;  // of line 2, 3, ...
 };
 
-FrameText frame_text(const py::object& frame) {
+// refusal: the TypeError's message for anything but a DataFrame.
+FrameText frame_text(const py::object& frame, const char* refusal) {
   const py::object pandas = py::module_::import("pandas");
-  if (!py::isinstance(frame, pandas.attr("DataFrame")))
-    throw py::type_error("evaluate_table takes a pandas DataFrame");
+  if (!py::isinstance(frame, pandas.attr("DataFrame"))) throw py::type_error(refusal);
   std::vector<std::string> header;
   for (const py::handle label : frame.attr("columns")) header.push_back(py::str(label));
   const std::size_t rows = py::len(frame);
@@ -309,6 +321,14 @@ FrameText frame_text(const py::object& frame) {
   }
   for (const py::handle label : frame.attr("index")) result.row_labels.push_back(py::str(label));
   return result;
+}
+
+// Raises the reader's error in a frame's text as ValueError naming the row by its label.
+[[noreturn]] void raise_frame_error(const FrameText& frame, const InputError& error) {
+  const std::size_t row = error.line() >= 2 ? error.line() - 2 : 0;
+  raise_value_error(error.line() >= 2 && row < frame.row_labels.size()
+                        ? "row " + frame.row_labels[row] + ": " + error.what()
+                        : std::string(error.what()));
 }
 
 // Discards what is written to it: the classic outputs of a run whose CSV tables are wanted.
@@ -358,7 +378,7 @@ py::object read_written_table(const std::string& csv,
 py::tuple evaluate_table(const py::object& frame, double pressure_kbar, double temperature_c,
                          int model_set) {
   const Setup s = setup(pressure_kbar, temperature_c, model_set);
-  const FrameText input = frame_text(frame);
+  const FrameText input = frame_text(frame, "evaluate_table takes a pandas DataFrame");
   std::optional<TablesText> tables;
   std::optional<InputError> error;
   {
@@ -369,12 +389,7 @@ py::tuple evaluate_table(const py::object& frame, double pressure_kbar, double t
       error = e;
     }
   }
-  if (error) {
-    const std::size_t row = error->line() >= 2 ? error->line() - 2 : 0;
-    raise_value_error(error->line() >= 2 && row < input.row_labels.size()
-                          ? "row " + input.row_labels[row] + ": " + error->what()
-                          : std::string(error->what()));
-  }
+  if (error) raise_frame_error(input, *error);
   py::object formula =
       read_written_table(tables->formula, {"sample", "mineral", "program", "status", "warning"});
   py::object activities =
@@ -452,6 +467,235 @@ py::object read_analyses(const std::filesystem::path& input) {
   return frame;
 }
 
+// ---- average P–T ----
+
+bool one_of(std::string_view name, std::initializer_list<std::string_view> names) {
+  return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+// What the columns of the P–T tables hold: text, whole numbers, truth values, or else numbers.
+bool is_text_column(std::string_view column) {
+  return one_of(column, {"assemblage", "mode", "notes", "sample", "mineral", "end_member",
+                         "stands_for", "note"});
+}
+
+// A cell the P–T writers wrote, as Python reads it: None where empty, a number as the double
+// its shortest form reads back to.
+py::object cell_value(std::string_view column, const std::string& cell) {
+  if (cell.empty()) return py::none();
+  if (is_text_column(column)) return text(cell);
+  if (one_of(column, {"converged", "used"})) return py::bool_(cell == "true");
+  const char* end = cell.data() + cell.size();
+  if (one_of(column, {"dof", "reactions", "rounds"})) {
+    long long whole = 0;
+    std::from_chars(cell.data(), end, whole);
+    return py::int_(whole);
+  }
+  double number = 0;
+  std::from_chars(cell.data(), end, number);
+  return py::float_(number);
+}
+
+// The rows of a table the P–T writers wrote, header first: each a dict of its cells by column.
+std::vector<py::dict> written_rows(const std::string& csv) {
+  std::istringstream in(csv);
+  TableRows rows(in);
+  const std::vector<std::string> header = rows.next()->cells;
+  std::vector<py::dict> dicts;
+  while (const auto row = rows.next()) {
+    py::dict cells;
+    for (std::size_t i = 0; i < header.size(); ++i)
+      cells[py::str(header[i])] = cell_value(header[i], row->cells.at(i));
+    dicts.push_back(std::move(cells));
+  }
+  return dicts;
+}
+
+std::vector<std::string> text_columns(const std::vector<std::string>& columns) {
+  std::vector<std::string> texts;
+  std::copy_if(columns.begin(), columns.end(), std::back_inserter(texts), is_text_column);
+  return texts;
+}
+
+// One assemblage's average P–T with the rows the P–T tables hold of it. The Python objects are
+// made once the GIL is held again.
+struct PtAssemblage {
+  PtAssemblageOutcome outcome;
+  std::string row_table;         // BASE_pt.csv's header and the assemblage's row
+  std::string end_member_table;  // BASE_pt_endmembers.csv's header and the assemblage's rows
+  std::vector<RunWarning> warnings;
+  std::vector<std::string> console_lines;
+  py::object row;             // dict of the row's cells by column
+  py::object end_members;     // list of PtEndMember
+  py::object reaction_lines;  // list of PtReaction
+};
+
+// The settings of a P–T run as the command line makes them of its options.
+PtRunSettings pt_run_settings(const std::optional<std::vector<std::string>>& with,
+                              const py::object& activities, std::optional<double> at_t,
+                              std::optional<double> at_p, double pressure_kbar,
+                              double temperature_c, bool independent,
+                              const std::vector<std::string>& omit) {
+  if (at_t && at_p) throw py::value_error("at_T and at_P exclude each other");
+  PtRunSettings settings;
+  settings.mode = at_t ? pt::Mode::p_at_t : at_p ? pt::Mode::t_at_p : pt::Mode::pt;
+  settings.p_kbar = at_p.value_or(pressure_kbar);
+  settings.t_c = at_t.value_or(temperature_c);
+  if (const auto error = conditions_error({settings.p_kbar, settings.t_c}))
+    raise_value_error(*error);
+  if (with) {
+    for (const std::string& name : *with)
+      if (const auto error = pure_phase_error(name)) raise_value_error("with_: " + *error);
+    settings.with = *with;
+  }
+  if (!activities.is_none()) {
+    for (const py::handle item : activities.attr("items")()) {
+      const auto pair = py::reinterpret_borrow<py::tuple>(item);
+      const std::string name = py::str(pair[0]);
+      const double activity = PyFloat_AsDouble(pair[1].ptr());  // not from text, as float() would
+      if (activity == -1 && PyErr_Occurred()) throw py::error_already_set();
+      if (!(activity > 0))
+        raise_value_error("activities: the activity of " + name + " must be above 0, got " +
+                          py::repr(pair[1]).cast<std::string>());
+      if (const auto error = pure_phase_error(name)) raise_value_error("activities: " + *error);
+      settings.activities.emplace_back(name, activity);
+    }
+  }
+  settings.independent = independent;
+  settings.omit = omit;
+  return settings;
+}
+
+// Reads a file as the P–T run does. Runs without the GIL; throws RunError.
+PtInput read_pt_file(const std::filesystem::path& path, const SampleReader::Warn& warn) {
+  InputFile file(path);
+  PtInput input;
+  try {
+    input = read_pt_input(file.stream(), path, warn);
+  } catch (const MalformedNumber& malformed) {
+    throw malformed_in(path, malformed);
+  } catch (const InputError& error) {
+    throw input_error_in(path, error);
+  }
+  file.check();
+  return input;
+}
+
+// Runs without the GIL.
+PtAssemblage compute_pt(const PtRunSettings& settings, const PtAssemblageInput& input,
+                        bool given_activities, const std::vector<RunWarning>& warnings) {
+  PtAssemblage a;
+  RecordingConsole console;
+  a.outcome = compute_assemblage(set62_models(), settings, input, given_activities, console);
+  std::ostringstream row, end_members;
+  write_pt_header(row);
+  write_pt_row(row, a.outcome);
+  write_pt_end_members_header(end_members);
+  write_pt_end_member_rows(end_members, a.outcome);
+  a.row_table = row.str();
+  a.end_member_table = end_members.str();
+  a.warnings = warnings;
+  a.console_lines = std::move(console.lines);
+  return a;
+}
+
+void make_python_objects(PtAssemblage& a) {
+  const py::module_ dovrel = py::module_::import("dovrel");
+  a.row = written_rows(a.row_table).at(0);
+  py::list end_members;
+  for (const py::dict& cells : written_rows(a.end_member_table))
+    end_members.append(dovrel.attr("PtEndMember")(**cells));
+  a.end_members = end_members;
+  // As the report: the numbers of a reaction only where there is a result.
+  const pt::PtResult& r = a.outcome.result;
+  const bool result = r.has_result();
+  py::list lines;
+  for (const pt::ReactionLine& line : r.reactions)
+    lines.append(result ? dovrel.attr("PtReaction")(text(line.text), line.residual, line.sd,
+                                                    line.p_at_result_t, line.t_at_result_p)
+                        : dovrel.attr("PtReaction")(text(line.text), py::none(), py::none(),
+                                                    py::none(), py::none()));
+  a.reaction_lines = lines;
+}
+
+std::vector<PtAssemblage> average_pt(const py::object& analyses,
+                                     const std::optional<std::vector<std::string>>& with,
+                                     const py::object& activities, std::optional<double> at_t,
+                                     std::optional<double> at_p, double pressure_kbar,
+                                     double temperature_c, bool independent,
+                                     const std::vector<std::string>& omit) {
+  const PtRunSettings settings = pt_run_settings(with, activities, at_t, at_p, pressure_kbar,
+                                                 temperature_c, independent, omit);
+  std::optional<std::filesystem::path> path;
+  std::optional<FrameText> frame;
+  if (py::isinstance<py::str>(analyses) || py::hasattr(analyses, "__fspath__"))
+    path = analyses.cast<std::filesystem::path>();
+  else
+    frame = frame_text(analyses, "average_pt takes a path or a pandas DataFrame");
+  std::vector<PtAssemblage> assemblages;
+  std::optional<std::string> failure;
+  std::optional<InputError> frame_error;
+  {
+    py::gil_scoped_release release;
+    std::vector<RunWarning> warnings;
+    const auto warn = [&](std::size_t line, const std::string& message) {
+      warnings.push_back({path.value_or(std::filesystem::path()), line, message});
+    };
+    std::optional<PtInput> input;
+    try {
+      if (path) {
+        input = read_pt_file(*path, warn);
+      } else {
+        std::istringstream in(frame->table.text());
+        input = read_pt_input(in, "DataFrame.csv", warn);  // read as a spreadsheet file
+      }
+    } catch (const RunError& error) {
+      failure = error.what();
+    } catch (const InputError& error) {
+      frame_error = error;
+    }
+    if (input) {
+      clear_upper_vector_registers();  // a Qt plotting backend in the process may leave them in use
+      for (const PtAssemblageInput& assemblage : input->assemblages)
+        assemblages.push_back(
+            compute_pt(settings, assemblage, input->given_activities, warnings));
+    }
+  }
+  if (failure) raise_value_error(*failure);
+  if (frame_error) raise_frame_error(*frame, *frame_error);
+  for (PtAssemblage& a : assemblages) make_python_objects(a);
+  return assemblages;
+}
+
+std::string pt_repr(const PtAssemblage& a) {
+  const pt::PtResult& r = a.outcome.result;
+  const pt::FitResult& f = r.fit;
+  const std::string name = a.outcome.name.empty() ? "" : a.outcome.name + ": ";
+  if (!r.has_result()) return "PtResult(" + name + "no result)";
+  const std::string p = f.sd_p ? fmt::format("P = {:.2f} ± {:.2f} kbar", f.p_kbar, *f.sd_p)
+                               : fmt::format("P = {:.2f} kbar (given)", f.p_kbar);
+  const std::string t = f.sd_t ? fmt::format("T = {:.1f} ± {:.1f} °C", r.t_c, *f.sd_t)
+                               : fmt::format("T = {:.1f} °C (given)", r.t_c);
+  const std::string sigfit = f.sigfit ? fmt::format("sigfit {:.2f}", *f.sigfit) : "no sigfit";
+  return "PtResult(" + name + p + ", " + t + ", " + sigfit + ")";
+}
+
+py::dict endmember_properties(const std::string& name, double pressure_kbar,
+                              double temperature_c) {
+  if (const auto error = pure_phase_error(name)) raise_value_error(*error);
+  if (const auto error = conditions_error({pressure_kbar, temperature_c}))
+    raise_value_error(*error);
+  const thermo::Properties p = thermo::properties(
+      *thermo::dataset62().find(name), pressure_kbar, temperature_c + pt::kCelsiusToKelvin);
+  py::dict properties;
+  properties["G_kJ"] = p.g;
+  properties["H_kJ"] = p.h;
+  properties["S_kJ_K"] = p.s;
+  properties["V_kJ_kbar"] = p.v;
+  properties["Cp_kJ_K"] = p.cp;
+  return properties;
+}
+
 template <typename Name>
 py::dict by_name(const OxideVector& values, Name name_of) {
   py::dict d;
@@ -469,7 +713,8 @@ py::dict optional_by_name(const std::optional<OxideVector>& values,
 PYBIND11_MODULE(dovrel, m) {
   m.doc() =
       "Structural formulas and end-member activities with propagated uncertainties from "
-      "electron-microprobe analyses: the evaluation of the dovrel62 and dovrel2 programs.";
+      "electron-microprobe analyses: the evaluation of the dovrel62 and dovrel2 programs, and "
+      "dovrel62's average P-T.";
   m.attr("__version__") = DOVREL_VERSION;
 
   py::class_<EndMemberRow>(m, "EndMember", "One end-member of an evaluated analysis.")
@@ -554,6 +799,53 @@ PYBIND11_MODULE(dovrel, m) {
                " warnings)";
       });
 
+  const py::object namedtuple = py::module_::import("collections").attr("namedtuple");
+  py::object end_member_type =
+      namedtuple("PtEndMember", pt_end_member_columns(), py::arg("module") = "dovrel");
+  end_member_type.attr("__doc__") =
+      "One end-member of an assemblage's average P-T: the cells of its row of "
+      "BASE_pt_endmembers.csv (None where empty).";
+  m.attr("PtEndMember") = end_member_type;
+  py::object reaction_type = namedtuple(
+      "PtReaction",
+      std::vector<std::string>{"text", "residual", "sd", "P_at_result_T", "T_at_result_P"},
+      py::arg("module") = "dovrel");
+  reaction_type.attr("__doc__") =
+      "One independent reaction at an average P-T's result: its residual and sd (kJ), the P "
+      "(kbar) where it holds at the result's T and the T (degC) where it holds at the result's "
+      "P; the numbers None where there is no result or no such P or T.";
+  m.attr("PtReaction") = reaction_type;
+
+  py::class_<PtAssemblage> pt_result(
+      m, "PtResult",
+      "The average P-T of one assemblage. The attributes named as the columns of BASE_pt.csv "
+      "hold its row's cells (None where empty), except notes, a list.");
+  for (const std::string& column : pt_columns())
+    if (column != "notes")  // the table joins them into one cell
+      pt_result.def_property_readonly(column.c_str(), [column](const PtAssemblage& a) {
+        return py::object(a.row[py::str(column)]);
+      });
+  pt_result
+      .def_property_readonly("notes",
+                             [](const PtAssemblage& a) { return texts(a.outcome.result.notes); })
+      .def_readonly("reaction_lines", &PtAssemblage::reaction_lines,
+                    "the independent reactions, a list of PtReaction")
+      .def_readonly("end_members", &PtAssemblage::end_members,
+                    "the rows of BASE_pt_endmembers.csv, a list of PtEndMember")
+      .def_readonly("warnings", &PtAssemblage::warnings,
+                    "the warnings of reading the input (the same for every assemblage)")
+      .def_property_readonly(
+          "console_lines", [](const PtAssemblage& a) { return texts(a.console_lines); },
+          "lines of the order-equation solver")
+      .def(
+          "to_frame",
+          [](const PtAssemblage& a) {
+            return read_written_table(a.end_member_table,
+                                      text_columns(pt_end_member_columns()));
+          },
+          "The end-members as a pandas DataFrame with the columns of BASE_pt_endmembers.csv.")
+      .def("__repr__", &pt_repr);
+
   static const std::string evaluate_doc =
       "Evaluates one analysis: mineral is a code or an alias, oxides a mapping of oxide names "
       "to wt% (names as a spreadsheet header takes them; missing oxides 0) or a sequence of 11 "
@@ -574,6 +866,29 @@ PYBIND11_MODULE(dovrel, m) {
   m.def("read_analyses", &read_analyses, py::arg("path"),
         "Reads an analysis file (classic, or .csv/.tsv) into a DataFrame that evaluate_table "
         "takes.");
+  m.def("average_pt", &average_pt, py::arg("analyses"), py::arg("with_") = py::none(),
+        py::arg("activities") = py::none(), py::arg("at_T") = py::none(),
+        py::arg("at_P") = py::none(), py::arg("P") = 6.0, py::arg("T") = 550.0,
+        py::arg("independent") = false, py::arg("omit") = std::vector<std::string>{},
+        "Average P-T of each assemblage, as dovrel62 --pt computes it; returns a list of "
+        "PtResult in the order the assemblages first appear.\n\n"
+        "analyses: a path (a classic analysis file, a .csv/.tsv table, or a table of "
+        "activities) or a pandas DataFrame: analyses as evaluate_table takes them, an optional "
+        "assemblage column grouping the rows, or a table of activities (columns end_member, "
+        "activity, and optionally sd, phase, assemblage).\n"
+        "with_: the pure phases by dataset name (an empty list: none); None: q, and H2O or CO2 "
+        "where a model asks for them (none for a table of activities).\n"
+        "activities: the activities of pure phases by name (1 otherwise).\n"
+        "at_T: average P at this T (degC); at_P: average T at this P (kbar); neither: average "
+        "P and T.\n"
+        "P, T: where the fit starts (kbar, degC).\n"
+        "independent: each activity with its own sd only, no correlation.\n"
+        "omit: reported end-members to leave out.");
+  m.def("endmember_properties", &endmember_properties, py::arg("name"), py::arg("P_kbar"),
+        py::arg("T_C"),
+        "G, H, S, V and Cp of an end-member of the dataset of model set 62 (H2O and CO2 "
+        "included) at P (kbar) and T (degC, + 273.15 as kelvin): a dict with G_kJ, H_kJ, "
+        "S_kJ_K, V_kJ_kbar and Cp_kJ_K.");
 }
 
 }  // namespace dovrel::python

@@ -29,12 +29,13 @@ inline unsigned thread_count(unsigned jobs) {
 // for every item in the order read. `read` and `write` run on the calling thread only. With
 // one thread `work` runs there too, each item written before the next is read; with more,
 // `work` runs on `threads` − 1 threads of its own and on the calling thread while that waits
-// for the oldest batch. At most kBatchesPerThread · threads batches of kBatchItems items are
+// for the oldest batch. At most kBatchesPerThread · threads batches of `batch_items` items are
 // alive at once, however many items there are. An exception from `read`, `work` or `write`
 // ends the run (threads joined) and reaches the caller; items read after the failing one are
 // dropped unwritten.
 template <class Item, class Read, class Work, class Write>
-void run_ordered(unsigned threads, Read read, Work work, Write write) {
+void run_ordered(unsigned threads, Read read, Work work, Write write,
+                 std::size_t batch_items = kBatchItems) {
   if (threads <= 1) {
     while (std::optional<Item> item = read()) {
       auto result = work(*item);
@@ -105,8 +106,8 @@ void run_ordered(unsigned threads, Read read, Work work, Write write) {
   while (true) {
     while (!input_ended && in_flight.size() < most_in_flight) {
       auto batch = std::make_unique<Batch>();
-      batch->items.reserve(kBatchItems);
-      while (batch->items.size() < kBatchItems) {
+      batch->items.reserve(batch_items);
+      while (batch->items.size() < batch_items) {
         std::optional<Item> item = read();
         if (!item) {
           input_ended = true;

@@ -18,6 +18,7 @@
 #include "output/report.hpp"
 #include "output/table.hpp"
 #include "run/ordered_run.hpp"
+#include "run/recorded_console.hpp"
 #include "run/vector_registers.hpp"
 
 namespace dovrel {
@@ -59,7 +60,8 @@ Conditions run_conditions(const RunSettings& settings) {
 }
 
 EvaluatedSample evaluate_record(const ModelSet& set, const Conditions& conditions,
-                                SampleRecord record, Console& console) {
+                                SampleRecord record, Console& console,
+                                ModelDerivatives* derivatives) {
   EvaluatedSample sample;
   sample.record = std::move(record);
   sample.wt = sample.record.wt;
@@ -71,7 +73,8 @@ EvaluatedSample evaluate_record(const ModelSet& set, const Conditions& condition
   }
   sample.mineral = mineral;
   if (*mineral == fsp) feldspar_iron_as_ferric(sample.wt);
-  sample.evaluation = evaluate_sample(set, *mineral, sample.wt, conditions, console);
+  sample.evaluation =
+      evaluate_sample(set, *mineral, sample.wt, conditions, console, derivatives);
   if (!sample.evaluation)
     sample.skip_reason =
         "the " + std::string(kMineralCodes[*mineral]) + " model cannot evaluate this analysis";
@@ -180,25 +183,6 @@ class KeepingConsole : public Console {
   std::vector<std::string>& kept_;
 };
 
-// Keeps the order-equation solver's lines and pauses of one sample's evaluation, to be passed
-// on when the sample is written: in input order, whichever thread evaluated it.
-class RecordedConsole : public Console {
- public:
-  void line(std::string_view text) override { events_.push_back({std::string(text), false}); }
-  void pause() override { events_.push_back({{}, true}); }
-
-  void replay(Console& console) const {
-    for (const Event& event : events_) event.pause ? console.pause() : console.line(event.text);
-  }
-
- private:
-  struct Event {
-    std::string text;
-    bool pause;
-  };
-  std::vector<Event> events_;
-};
-
 // A sample record as read, with the reader's warnings on the way to it and how far the reader
 // had come. A read that failed (a malformed number) carries its exception instead of a record,
 // so that it surfaces after the samples before it have been written, as in a run on one thread.
@@ -251,12 +235,12 @@ void add_warning(RunSummary& summary, const RunHooks& hooks, RunWarning warning)
   if (hooks.warning) hooks.warning(summary.warnings.back());
 }
 
+}  // namespace
+
 void throw_if_cancelled(const RunHooks& hooks) {
   if (hooks.cancel != nullptr && hooks.cancel->load(std::memory_order_relaxed))
     throw RunCancelled();
 }
-
-}  // namespace
 
 std::optional<std::string> conditions_error(const RunSettings& settings) {
   const double t = settings.temperature_c;
@@ -277,10 +261,13 @@ std::optional<std::string> conditions_error(const RunSettings& settings) {
 
 std::optional<SampleEvaluation> evaluate_sample(const ModelSet& set, Mineral mineral,
                                                 OxideVector& wt, const Conditions& conditions,
-                                                Console& console) {
+                                                Console& console,
+                                                ModelDerivatives* derivatives) {
   auto result = evaluate_mineral(set, mineral, wt, conditions, console);
   if (!result) return std::nullopt;
-  Uncertainty u = propagate_uncertainty(set, mineral, wt, *result, conditions, console);
+  const ModelDerivatives d = model_derivatives(set, mineral, wt, *result, conditions, console);
+  if (derivatives != nullptr) *derivatives = d;
+  Uncertainty u = propagated_uncertainty(d, wt, *result);
   const auto finite = [](double v) { return std::isfinite(v); };
   if (!std::all_of(u.activity_var.begin(), u.activity_var.end(), finite) ||
       !std::all_of(u.cation_var.begin(), u.cation_var.end(), finite))

@@ -96,11 +96,16 @@ class RunCancelled : public std::runtime_error {
   RunCancelled() : std::runtime_error("run cancelled") {}
 };
 
+// Throws RunCancelled once the hooks' cancel flag is set.
+void throw_if_cancelled(const RunHooks& hooks);
+
 // The model and the uncertainty step of one sample. Nothing when either meets undefined
-// arithmetic or a value too large to hold (the sample is then skipped).
+// arithmetic or a value too large to hold (the sample is then skipped). The uncertainty step's
+// derivatives go to `derivatives` where given.
 std::optional<SampleEvaluation> evaluate_sample(const ModelSet& set, Mineral mineral,
                                                 OxideVector& wt, const Conditions& conditions,
-                                                Console& console);
+                                                Console& console,
+                                                ModelDerivatives* derivatives = nullptr);
 
 // The conditions the models of a run evaluate at.
 Conditions run_conditions(const RunSettings& settings);
@@ -120,7 +125,8 @@ struct EvaluatedSample {
 };
 
 EvaluatedSample evaluate_record(const ModelSet& set, const Conditions& conditions,
-                                SampleRecord record, Console& console);
+                                SampleRecord record, Console& console,
+                                ModelDerivatives* derivatives = nullptr);
 
 // Input of a file that cannot be read safely (input/input_error.hpp), as every front end
 // reports it: "FILE:LINE: message", or "no oxide column recognised in the header of FILE".

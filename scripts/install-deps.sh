@@ -3,7 +3,7 @@
 set -euo pipefail
 packages=(
   build-essential cmake
-  libfmt-dev libcsv-dev libgtest-dev libgmock-dev libbenchmark-dev
+  libfmt-dev libcsv-dev libeigen3-dev libboost-dev libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev libqcustomplot-dev fonts-freefont-ttf
   pybind11-dev python3-dev python3-pandas python3-matplotlib
   help2man

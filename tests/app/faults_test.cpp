@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "support/run_program.hpp"
 #include "support/temp_dir.hpp"
 
 namespace dovrel {
@@ -12,29 +13,17 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::read_file;
+using testing::Outcome;
+using testing::run_program;
 using testing::TempDir;
 
 const std::string kHeader = "SiO2 TiO2 Al2O3 Cr2O3 Fe2O3 FeO MnO MgO CaO Na2O K2O";
 const std::string kOlivine = "40.80 0.00 0.02 0.03 0.00 9.45 0.14 49.35 0.08 0.00 0.00";
 
-struct Outcome {
-  int status;
-  std::string out, err;
-};
-
 class Faults : public ::testing::Test {
  protected:
   Outcome run(const std::string& args, const char* program = DOVREL62_EXE) {
-    const fs::path out = dir.path() / "stdout.log";
-    const fs::path err = dir.path() / "stderr.log";
-    const std::string command = std::string(program) + " " + args + " >" + out.string() +
-                                " 2>" + err.string() + " </dev/null";
-    const int raw = std::system(command.c_str());
-    const int status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    Outcome o{status, read_file(out), read_file(err)};
-    fs::remove(out);
-    fs::remove(err);
-    return o;
+    return run_program(program, args, dir.path());
   }
 
   std::string olivine_file(const std::string& eol, int samples = 2) {
