@@ -44,6 +44,10 @@ for program in dovrel62 dovrel2; do
     "-DCONDITIONS=6,550;12.5,750" -P tests/golden/check_outputs.cmake
   man -w "$program"
 done
+# The average P-T needs no file beside the program: the dataset is built in.
+cp /usr/share/doc/dovrel/examples/metapelite.txt "$work/"
+dovrel62 --pt "$work/metapelite.txt"
+grep -q '^,PT,[0-9]' "$work/metapelite_pt.csv"
 
 remove
 test ! -e /usr/bin/dovrel62

@@ -38,13 +38,13 @@ extern "C" void on_interrupt(int /*signal*/) {
 }
 
 void print_usage(std::ostream& out, std::string_view program) {
+  const bool pt = program == "dovrel62";  // the P-T dataset belongs to model set 62
   out << "Usage: " << program << " [-P KBAR] [-T DEGC] [-j N] [--csv] FILE...\n";
-  if (program == "dovrel62")
+  if (pt)
     out << "       " << program << " --pt [--with NAMES] [--activity NAME=A]... [--at-T DEGC | "
         << "--at-P KBAR]\n"
         << "                [--independent] [--omit NAMES] [-P KBAR] [-T DEGC] [-j N] FILE...\n";
-  out
-      << "Recalculates the mineral analyses of each FILE to structural formulas and end-member\n"
+  out << "Recalculates the mineral analyses of each FILE to structural formulas and end-member\n"
       << "activities with their uncertainties, and writes beside it the sample report\n"
       << "(BASE_o.txt), the summary table (BASE_tab.txt) and the equilith data file\n"
       << "(BASE_eqd.txt), where BASE is FILE without its extension.\n\n"
@@ -55,13 +55,15 @@ void print_usage(std::ostream& out, std::string_view program) {
       << "  -T DEGC     temperature in degrees Celsius (default 550)\n"
       << "  -j N        evaluate samples on N threads (default 0: one per core); the outputs\n"
       << "              are the same for any N\n"
-      << "  --csv       also write BASE_formula.csv and BASE_activities.csv\n";
-  if (program == "dovrel62")
-    out << "\nAverage P-T (--pt): every sample of FILE is a phase of one assemblage (a\n"
+      << "  --csv       also write BASE_formula.csv and BASE_activities.csv\n"
+      << "  --help      show this help and exit\n"
+      << "  --version   show the version and exit\n\n";
+  if (pt)
+    out << "Average P-T (--pt): every sample of FILE is a phase of one assemblage (a\n"
         << "spreadsheet's assemblage, rock or group column holds one assemblage per value), or\n"
         << "FILE is a table of activities (end_member, activity, sd columns). The activities\n"
         << "are evaluated again at each result until it settles. Writes BASE_pt.txt,\n"
-        << "BASE_pt.csv and BASE_pt_endmembers.csv instead of the three outputs above.\n"
+        << "BASE_pt.csv and BASE_pt_endmembers.csv instead of the three outputs above.\n\n"
         << "  --pt              compute the average P-T of each assemblage\n"
         << "  --with NAMES      pure phases, by dataset name, comma-separated (q,sill,H2O), or\n"
         << "                    none (default: q, and H2O or CO2 where a model asks for them;\n"
@@ -72,11 +74,8 @@ void print_usage(std::ostream& out, std::string_view program) {
         << "  --independent     each activity independent (its sd only), no correlation\n"
         << "                    within a phase\n"
         << "  --omit NAMES      reported end-members to leave out, comma-separated\n"
-        << "  -P, -T            the start of the fit (defaults 6 kbar, 550 degC)\n";
-  out
-      << "  --help      show this help and exit\n"
-      << "  --version   show the version and exit\n\n"
-      << "The paths written go to standard output, one per line; warnings, a summary line\n"
+        << "  -P, -T            the start of the fit (defaults 6 kbar, 550 degC)\n\n";
+  out << "The paths written go to standard output, one per line; warnings, a summary line\n"
       << "after each file and every other message go to standard error.\n\n"
       << "Without any argument the program opens its window (this needs a display).\n\n"
       << "Mineral codes and the other names they may be given by (any case):\n";

@@ -45,7 +45,7 @@ void write_end_members(std::ostream& out, const pt::PtResult& r) {
                      "name", "activity", "sd", "stands for");
   for (const pt::EndMember& e : r.assemblage.end_members) {
     const std::string sd = e.sd > 0 ? fmt::format("{:>10.4g}", e.sd) : fmt::format("{:>10}", "-");
-    std::string what = e.in_fit ? e.stands_for : "";
+    std::string what = e.stands_for;
     if (!e.note.empty()) what += (what.empty() ? "" : "; ") + e.note;
     out << fmt::format("  {:<14} {:<7} {:<8} {:>10.4g} {}  {}\n",
                        e.sample.empty() ? "(pure)" : e.sample, e.mineral.empty() ? "-" : e.mineral,
@@ -253,7 +253,7 @@ void write_pt_end_member_rows(std::ostream& out, const PtAssemblageOutcome& outc
                                    csv_field(e.sample),
                                    csv_field(e.mineral),
                                    csv_field(e.name),
-                                   csv_field(e.in_fit ? e.stands_for : ""),
+                                   csv_field(e.stands_for),
                                    csv_number(e.activity),
                                    e.pure ? std::string() : csv_number(e.sd),
                                    e.in_fit ? "true" : "false",
