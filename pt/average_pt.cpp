@@ -149,13 +149,24 @@ std::string status_note(const FitResult& fit) {
       return fmt::format("fewer reactions ({}) than unknowns ({}): no result", fit.reactions,
                          fit.mode == Mode::pt ? 2 : 1);
     case FitStatus::outside_limits:
-      return fmt::format("no solution was found inside {}-{} kbar and {}-{} degC",
+      return fmt::format("no solution was found inside {}-{} kbar and {:.0f}-{:.0f} degC",
                          kMinPressure, kMaxPressure, kMinTemperature - kCelsiusToKelvin,
                          kMaxTemperature - kCelsiusToKelvin);
     case FitStatus::not_converged:
       return "the least-squares fit did not settle";
     case FitStatus::singular:
       return "the reactions' covariance cannot be inverted: no result";
+    case FitStatus::undetermined:
+      return fmt::format(
+          "the reactions do not fix {}: no result{}",
+          fit.mode == Mode::pt ? "P and T together" : fit.mode == Mode::p_at_t ? "P" : "T",
+          fit.mode == Mode::pt ? " (average P at a given T, or T at a given P, may give one)"
+                               : "");
+    case FitStatus::too_many:
+      return fmt::format(
+          "more end-members take part than one fit takes ({}): an assemblage is the phases "
+          "that grew together; group the samples with an assemblage column",
+          kMaxFitEndMembers);
     case FitStatus::no_properties:
       return "the fit went where an end-member's equation of state gives no volume: no result";
   }

@@ -33,7 +33,7 @@ struct Linearisation {
   Eigen::MatrixXd j;           // ∂r/∂(unknowns)
   Eigen::MatrixXd f;           // Jᵀ C⁻¹ J
   Eigen::VectorXd step;        // the Gauss–Newton step
-  bool invertible = false;
+  FitStatus status = FitStatus::singular;  // solved where the step could be made
 };
 
 Linearisation linearise(const Assemblage& assemblage, const ReactionSystem& system,
@@ -58,9 +58,10 @@ Linearisation linearise(const Assemblage& assemblage, const ReactionSystem& syst
   const Eigen::MatrixXd c_inv_j = lin.c_factor.solve(lin.j);
   lin.f = lin.j.transpose() * c_inv_j;
   const Eigen::FullPivLU<Eigen::MatrixXd> f_lu(lin.f);
+  lin.status = FitStatus::undetermined;
   if (!f_lu.isInvertible()) return lin;
   lin.step = -f_lu.solve(c_inv_j.transpose() * lin.r);
-  lin.invertible = lin.step.allFinite();
+  if (lin.step.allFinite()) lin.status = FitStatus::solved;
   return lin;
 }
 
@@ -162,6 +163,10 @@ FitResult fit_within_equations(const Assemblage& assemblage, const ReactionSyste
   const int unknowns = mode == Mode::pt ? 2 : 1;
   result.reactions = k;
   if (k == 0) return result;
+  if (system.members.size() > kMaxFitEndMembers) {
+    result.status = FitStatus::too_many;
+    return result;
+  }
   if (k < unknowns) {
     result.status = FitStatus::too_few_reactions;
     return result;
@@ -173,8 +178,8 @@ FitResult fit_within_equations(const Assemblage& assemblage, const ReactionSyste
   bool settled = false;
   for (result.iterations = 0; result.iterations < kMaxIterations; ++result.iterations) {
     lin = linearise(assemblage, system, dataset, mode, p, t);
-    if (!lin.invertible) {
-      result.status = FitStatus::singular;
+    if (lin.status != FitStatus::solved) {
+      result.status = lin.status;
       return result;
     }
     Eigen::Index column = 0;
@@ -197,8 +202,8 @@ FitResult fit_within_equations(const Assemblage& assemblage, const ReactionSyste
   lin = linearise(assemblage, system, dataset, mode, p, t);
   result.p_kbar = p;
   result.t_k = t;
-  if (!lin.invertible) {
-    result.status = FitStatus::singular;
+  if (lin.status != FitStatus::solved) {
+    result.status = lin.status;
     return result;
   }
   result.status = settled ? FitStatus::solved : FitStatus::not_converged;

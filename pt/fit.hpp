@@ -3,6 +3,7 @@
 // diagnostics of each end-member.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,6 +22,10 @@ enum class Mode {
   t_at_p,  // average T at a given P
 };
 
+// The most end-members one fit takes: an assemblage is the phases that grew together, and the
+// fit's time grows with the cube of its size.
+inline constexpr std::size_t kMaxFitEndMembers = 100;
+
 // The limits the fit keeps to; a result on one of them is no solution.
 inline constexpr double kMinPressure = 0.05;  // kbar
 inline constexpr double kMaxPressure = 60;
@@ -33,7 +38,9 @@ enum class FitStatus {
   too_few_reactions,   // fewer reactions than unknowns
   outside_limits,      // the least-squares point lies beyond the limits
   not_converged,       // Gauss–Newton did not settle
-  singular,            // the reactions' covariance or the normal matrix cannot be inverted
+  singular,            // the reactions' covariance cannot be inverted
+  undetermined,        // the reactions do not fix the unknowns (the normal matrix is singular)
+  too_many,            // more end-members than one fit takes
   no_properties,       // an end-member's equation of state has no volume where the fit went
 };
 

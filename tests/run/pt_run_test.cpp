@@ -161,6 +161,8 @@ TEST_F(PtRun, ATableOfActivitiesBuiltToHoldComesBackWhereItHolds) {
 TEST_F(PtRun, HardCasesAreNotesInTheOutputsAndWarnings) {
   const std::string header = "SiO2 TiO2 Al2O3 Cr2O3 Fe2O3 FeO MnO MgO CaO Na2O K2O\n";
   const std::string garnet = "g g-09\n37.816 0 21.184 0 0 35.118 1.001 4.189 1.435 0 0\n";
+  std::string many_garnets = "end_member,activity,sd,phase\n";
+  for (int i = 0; i <= 100; ++i) many_garnets += fmt::format("py,0.07,0.01,g{}\n", i);
   struct Case {
     const char* what;
     const char* name;
@@ -180,6 +182,11 @@ TEST_F(PtRun, HardCasesAreNotesInTheOutputsAndWarnings) {
        "fewer reactions (1) than unknowns (2)"},
       {"no solution inside", "hard.csv", "end_member,activity\nky,1\nsill,0.0001\n",
        "--at-P 1", "no solution was found inside"},
+      {"no pressure dependence", "hard.csv",
+       "end_member,activity,sd,phase\npy,0.07,0.01,A\npy,0.05,0.01,B\npy,0.06,0.01,C\n", "",
+       "the reactions do not fix P and T together"},
+      {"a whole file as one assemblage", "hard.csv", many_garnets, "",
+       "more end-members take part than one fit takes (100)"},
   };
   for (const Case& c : cases) {
     const fs::path input = dir.write(c.name, c.file);
