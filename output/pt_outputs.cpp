@@ -115,7 +115,8 @@ void write_diagnostics(std::ostream& out, const pt::PtResult& r) {
   std::optional<std::size_t> largest;
   for (std::size_t i = 0; i < r.diagnostics.size(); ++i) {
     const auto& e = r.diagnostics[i].e_star;
-    if (e && (!largest || std::abs(*e) > std::abs(*r.diagnostics[*largest].e_star)))
+    if (e && r.fit.dof > 0 &&
+        (!largest || std::abs(*e) > std::abs(*r.diagnostics[*largest].e_star)))
       largest = i;
   }
   for (std::size_t i = 0; i < r.diagnostics.size(); ++i) {
