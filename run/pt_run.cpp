@@ -158,12 +158,12 @@ PtAssemblageOutcome compute_assemblage(const ModelSet& set, const PtRunSettings&
   outcome.result = pt::average_pt(assemblage_at, !given_activities,
                                   {settings.mode, settings.p_kbar, settings.t_c}, dataset);
   outcome.pure_phases = pure_phase_labels(*pure);
-  for (const auto& [name, activity] : settings.activities)
+  for (const auto& given : settings.activities)
     if (std::none_of(pure->begin(), pure->end(),
-                     [&](const pt::GivenActivity& g) { return g.name == name; }))
+                     [&](const pt::GivenActivity& g) { return g.name == given.first; }))
       outcome.result.notes.push_back(
-          fmt::format("the activity {} = {} is not used: {} is no pure phase here", name,
-                      activity, name));
+          fmt::format("the activity {} = {} is not used: {} is no pure phase here", given.first,
+                      given.second, given.first));
   return outcome;
 }
 
@@ -182,9 +182,10 @@ PtRunSummary run_pt_file(const ModelSet& set, const PtRunSettings& settings,
   PtRunSummary summary;
   PtInput pt_input;
   try {
-    pt_input = read_pt_input(analysis.stream(), input, [&](std::size_t line, const std::string& text) {
-      add_warning(summary, hooks, {input, line, text});
-    });
+    pt_input = read_pt_input(analysis.stream(), input,
+                             [&](std::size_t line, const std::string& text) {
+                               add_warning(summary, hooks, {input, line, text});
+                             });
   } catch (const MalformedNumber& malformed) {
     throw malformed_in(input, malformed);
   } catch (const InputError& error) {
