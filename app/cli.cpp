@@ -39,7 +39,7 @@ extern "C" void on_interrupt(int /*signal*/) {
 
 void print_usage(std::ostream& out, std::string_view program) {
   const bool pt = program == "dovrel62";  // the P-T dataset belongs to model set 62
-  out << "Usage: " << program << " [-P KBAR] [-T DEGC] [-j N] [--csv] FILE...\n";
+  out << "Usage: " << program << " [-P KBAR] [-T DEGC] [-j N] [--csv] [--sheet NAME] FILE...\n";
   if (pt)
     out << "       " << program << " --pt [--with NAMES] [--activity NAME=A]... [--at-T DEGC | "
         << "--at-P KBAR]\n"
@@ -48,14 +48,15 @@ void print_usage(std::ostream& out, std::string_view program) {
       << "activities with their uncertainties, and writes beside it the sample report\n"
       << "(BASE_o.txt), the summary table (BASE_tab.txt) and the equilith data file\n"
       << "(BASE_eqd.txt), where BASE is FILE without its extension.\n\n"
-      << "A FILE ending in .csv or .tsv is read as a spreadsheet table: a header row with a\n"
-      << "mineral column, a sample column and oxide columns, then one row per analysis.\n"
-      << "Any other FILE is read in the classic format.\n\n"
+      << "A FILE ending in .csv, .tsv or .xlsx (an Excel workbook) is read as a spreadsheet\n"
+      << "table: a header row with a mineral column, a sample column and oxide columns, then\n"
+      << "one row per analysis. Any other FILE is read in the classic format.\n\n"
       << "  -P KBAR     pressure in kbar (default 6)\n"
       << "  -T DEGC     temperature in degrees Celsius (default 550)\n"
       << "  -j N        evaluate samples on N threads (default 0: one per core); the outputs\n"
       << "              are the same for any N\n"
       << "  --csv       also write BASE_formula.csv and BASE_activities.csv\n"
+      << "  --sheet NAME  read this worksheet of a FILE.xlsx workbook (default: the first)\n"
       << "  --help      show this help and exit\n"
       << "  --version   show the version and exit\n\n";
   if (pt)
@@ -240,6 +241,9 @@ int run_command_line(const ModelSet& set, int argc, const char* const* argv, std
       settings.csv_tables = true;
     } else if (arg == "--pt") {
       pt_run = true;
+    } else if (arg == "--sheet") {
+      if (i + 1 == argc) return usage_error("--sheet needs a worksheet name");
+      settings.sheet = argv[++i];
     } else if (arg == "--independent") {
       pt_settings.independent = true;
       if (pt_only_option.empty()) pt_only_option = arg;
@@ -325,6 +329,7 @@ int run_command_line(const ModelSet& set, int argc, const char* const* argv, std
     pt_settings.p_kbar = settings.pressure_kbar;
     pt_settings.t_c = settings.temperature_c;
     pt_settings.jobs = settings.jobs;
+    pt_settings.sheet = settings.sheet;
     return run_pt_files(set, pt_settings, files, out, err, console, interrupted);
   }
 

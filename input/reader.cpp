@@ -1,5 +1,7 @@
 #include "input/reader.hpp"
 
+#include "input/text_input.hpp"
+
 #include <algorithm>
 #include <span>
 
@@ -71,6 +73,7 @@ std::optional<std::string_view> LineReader::next() {
   if (line_number_ == 0 && line.starts_with(kByteOrderMark))
     line.remove_prefix(kByteOrderMark.size());
   ++line_number_;
+  if (!non_utf8_ && !is_valid_utf8(line)) non_utf8_ = true;
   return line;
 }
 
@@ -115,6 +118,12 @@ std::string AnalysisReader::describe_column(std::size_t i) const {
 
 std::optional<SampleRecord> AnalysisReader::next() {
   if (!header_read_) read_header();
+  if (lines_.saw_non_utf8() && !encoding_noted_) {
+    // The classic outputs keep the file's bytes; the CSV tables and Python take them as
+    // Windows-1252.
+    encoding_noted_ = true;
+    warn_(0, std::string(kWindows1252Note));
+  }
   if (ended_) return std::nullopt;
   const auto sample_line = next_nonblank();
   const auto sample_fields = sample_line ? split_fields(*sample_line)

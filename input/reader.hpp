@@ -43,12 +43,19 @@ class LineReader {
   // until the next call: one buffer serves every line.
   std::optional<std::string_view> next();
   std::size_t line_number() const { return line_number_; }
+  // Some line so far was not valid UTF-8 (most likely Windows-1252 text).
+  bool saw_non_utf8() const { return non_utf8_; }
 
  private:
   std::istream& in_;
   std::string line_;
   std::size_t line_number_ = 0;
+  bool non_utf8_ = false;
 };
+
+// The note of a file whose text is not UTF-8.
+inline constexpr std::string_view kWindows1252Note =
+    "the file is not UTF-8: its text is read as Windows-1252";
 
 // A malformed number on an oxide line: the run of that file stops.
 class MalformedNumber : public std::runtime_error {
@@ -105,6 +112,7 @@ class AnalysisReader : public SampleReader {
   Warn warn_;
   bool header_read_ = false;
   bool ended_ = false;
+  bool encoding_noted_ = false;
   // Describes column i (from 0) of the oxide lines for a message.
   std::string describe_column(std::size_t i) const;
 

@@ -136,6 +136,12 @@ std::optional<SampleRecord> TableReader::to_sample(const Row& row) {
   return sample;
 }
 
+void TableReader::note_encoding() {
+  if (encoding_noted_ || !rows_.read_as_windows1252()) return;
+  encoding_noted_ = true;
+  warn_(0, std::string(kWindows1252Note));
+}
+
 std::optional<SampleRecord> TableReader::next() {
   while (auto next_row = rows_.next()) {
     Row row = std::move(*next_row);
@@ -143,6 +149,7 @@ std::optional<SampleRecord> TableReader::next() {
       read_header(std::move(row));
       continue;
     }
+    note_encoding();
     if (auto sample = to_sample(row)) return sample;
   }
   if (zero_cells_ > 0) {

@@ -50,6 +50,7 @@ class TableReader : public SampleReader {
   using Row = TableRows::Row;
 
   void read_header(Row header);
+  void note_encoding();
   std::optional<SampleRecord> to_sample(const Row& row);
 
   TableRows rows_;
@@ -62,6 +63,7 @@ class TableReader : public SampleReader {
   std::optional<std::size_t> assemblage_column_;
   std::vector<std::optional<OxideColumn>> oxide_columns_;
   std::size_t zero_cells_ = 0;  // empty or below detection
+  bool encoding_noted_ = false;
 };
 
 }  // namespace dovrel

@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "input/input_error.hpp"
+#include "input/text_input.hpp"
 
 namespace dovrel {
 
@@ -50,6 +51,15 @@ std::string one_line(std::string_view text) {
   for (char& c : s)
     if (c == '\n' || c == '\r' || c == '\t') c = ' ';
   return s;
+}
+
+std::string csv_quoted(std::string_view text) {
+  std::string quoted = "\"";
+  for (const char c : text) {
+    if (c == '"') quoted += '"';
+    quoted += c;
+  }
+  return quoted + '"';
 }
 
 std::optional<std::size_t> find_column(const std::vector<std::string>& header,
@@ -116,7 +126,12 @@ bool TableRows::fill_rows() {
       decimal_comma_ = delimiter != ',';
       delimiter_chosen_ = true;
     }
-    feed(*line);
+    if (is_valid_utf8(*line)) {
+      feed(*line);
+    } else {
+      windows1252_ = true;
+      feed(windows1252_to_utf8(*line));
+    }
     feed("\n");
   }
   return !rows_.empty();

@@ -36,6 +36,8 @@ class TableRows {
   std::optional<Row> next();
   // Numbers may have a decimal comma: the delimiter is not the comma.
   bool decimal_comma() const { return decimal_comma_; }
+  // Some line was not valid UTF-8 and was read as Windows-1252.
+  bool read_as_windows1252() const { return windows1252_; }
 
  private:
   bool fill_rows();
@@ -49,6 +51,7 @@ class TableRows {
   bool decimal_comma_ = false;
   bool finished_ = false;
   bool in_row_ = false;
+  bool windows1252_ = false;
   Row row_;
   std::deque<Row> rows_;
 };
@@ -58,6 +61,8 @@ std::string lower(std::string_view s);
 // A name is written on one line of the report and in one cell of a table: trimmed, with line
 // breaks and tabs as blanks.
 std::string one_line(std::string_view text);
+// A cell quoted as RFC 4180 writes it, whatever it holds.
+std::string csv_quoted(std::string_view text);
 
 // The first column whose header, trimmed and ignoring case, is one of `names`, trying the
 // names in order.

@@ -1,7 +1,6 @@
 #include "run/pt_run.hpp"
 
 #include <algorithm>
-#include <iterator>
 #include <map>
 #include <sstream>
 
@@ -11,6 +10,7 @@
 #include "input/sample_reader.hpp"
 #include "input/table_reader.hpp"
 #include "input/table_rows.hpp"
+#include "input/workbook.hpp"
 #include "pt/standard_states.hpp"
 #include "run/ordered_run.hpp"
 #include "run/recorded_console.hpp"
@@ -92,11 +92,15 @@ std::optional<std::string> pure_phase_error(std::string_view name) {
   return std::nullopt;
 }
 
-PtInput read_pt_input(std::istream& in, const fs::path& path, const SampleReader::Warn& warn) {
-  const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+PtInput read_pt_input(std::istream& in, const fs::path& path, const SampleReader::Warn& warn,
+                      const std::optional<std::string>& sheet) {
   PtInput input;
   std::map<std::string, std::size_t> index;
-  if (is_table_file(path.filename().string())) {
+  const std::string name = path.filename().string();
+  std::unique_ptr<SampleReader> reader;
+  std::istringstream analyses;
+  if (is_table_file(name) || is_workbook_file(name)) {
+    const std::string text = table_text(in, path, sheet);
     std::istringstream probe(text);
     TableRows rows(probe);
     const auto header = rows.next();
@@ -108,9 +112,11 @@ PtInput read_pt_input(std::istream& in, const fs::path& path, const SampleReader
             .activities.push_back(std::move(record));
       return input;
     }
+    analyses.str(text);
+    reader = std::make_unique<TableReader>(analyses, warn);
+  } else {
+    reader = make_sample_reader(in, path, warn);
   }
-  std::istringstream analyses(text);
-  const auto reader = make_sample_reader(analyses, path, warn);
   while (auto record = reader->next())
     assemblage_named(input, index, record->assemblage, record->line)
         .samples.push_back(std::move(*record));
@@ -182,10 +188,12 @@ PtRunSummary run_pt_file(const ModelSet& set, const PtRunSettings& settings,
   PtRunSummary summary;
   PtInput pt_input;
   try {
-    pt_input = read_pt_input(analysis.stream(), input,
-                             [&](std::size_t line, const std::string& text) {
-                               add_warning(summary, hooks, {input, line, text});
-                             });
+    pt_input = read_pt_input(
+        analysis.stream(), input,
+        [&](std::size_t line, const std::string& text) {
+          add_warning(summary, hooks, {input, line, text});
+        },
+        settings.sheet);
   } catch (const MalformedNumber& malformed) {
     throw malformed_in(input, malformed);
   } catch (const InputError& error) {

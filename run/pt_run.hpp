@@ -31,6 +31,7 @@ struct PtRunSettings {
   bool independent = false;         // each ln a with its own sd only
   std::vector<std::string> omit;    // reported end-members to leave out
   unsigned jobs = 1;                // threads over the assemblages; 0: one per core
+  std::optional<std::string> sheet = {};  // the worksheet of a workbook; the first without one
 };
 
 // Why a name cannot be a pure phase (not in the dataset), or why an activity cannot be used;
@@ -54,7 +55,8 @@ struct PtInput {
 // assemblage column in order of first appearance. Throws what the readers throw, and
 // InputError for a row without an assemblage where the column exists.
 PtInput read_pt_input(std::istream& in, const std::filesystem::path& path,
-                      const SampleReader::Warn& warn);
+                      const SampleReader::Warn& warn,
+                      const std::optional<std::string>& sheet = {});
 
 // The average P–T of one assemblage. The order-equation solver's lines go to console.
 PtAssemblageOutcome compute_assemblage(const ModelSet& set, const PtRunSettings& settings,

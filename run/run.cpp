@@ -12,6 +12,7 @@
 #include "input/input_error.hpp"
 #include "input/minerals.hpp"
 #include "input/sample_reader.hpp"
+#include "input/text_input.hpp"
 #include "models/dispatcher.hpp"
 #include "output/csv_tables.hpp"
 #include "output/equilith.hpp"
@@ -84,6 +85,8 @@ EvaluatedSample evaluate_record(const ModelSet& set, const Conditions& condition
 RunError input_error_in(const fs::path& file, const InputError& error) {
   if (dynamic_cast<const NoOxideColumn*>(&error) != nullptr)
     return RunError("no oxide column recognised in the header of " + file.string());
+  if (dynamic_cast<const NotText*>(&error) != nullptr)
+    return RunError(file.string() + " is " + error.what());
   return RunError(file.string() + (error.line() == 0 ? "" : ":" + std::to_string(error.line())) +
                   ": " + error.what());
 }
@@ -287,7 +290,7 @@ RunSummary run_analysis(const ModelSet& set, const RunSettings& settings,
   const auto warn = [&](std::size_t line, const std::string& text) {
     reader_warnings.push_back({input.path, line, text});
   };
-  const auto reader = make_sample_reader(input.stream, input.path, warn);
+  const auto reader = make_sample_reader(input.stream, input.path, warn, settings.sheet);
   ClassicWriters classic(set, settings, outputs);
   std::optional<CsvWriters> csv;
   if (outputs.formula_csv != nullptr && outputs.activities_csv != nullptr)

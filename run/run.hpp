@@ -28,6 +28,7 @@ struct RunSettings {
   double temperature_c = 550;  // the run works in kelvin, °C + 273
   bool csv_tables = false;     // also write the CSV tables
   unsigned jobs = 1;           // threads that evaluate samples; 0: one per core
+  std::optional<std::string> sheet = {};  // the worksheet of a workbook; the first without one
 };
 
 // Why the conditions cannot be computed with (a temperature at or below absolute zero, a

@@ -2,8 +2,9 @@
 # Installs what the build and the tests need on Debian 12, and any further packages named.
 set -euo pipefail
 packages=(
-  build-essential cmake
-  libfmt-dev libcsv-dev libeigen3-dev libboost-dev libgtest-dev libgmock-dev libbenchmark-dev
+  build-essential cmake pkgconf
+  libfmt-dev libcsv-dev libeigen3-dev libboost-dev libzip-dev libexpat1-dev libxlsxwriter-dev
+  libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev libqcustomplot-dev fonts-freefont-ttf
   pybind11-dev python3-dev python3-pandas python3-matplotlib
   help2man
