@@ -118,7 +118,7 @@ std::optional<SampleRecord> TableReader::to_sample(const Row& row) {
 
   SampleRecord sample;
   sample.line = row.line;
-  sample.code = std::string(trim(cell(*mineral_column_)));
+  sample.code = one_line(cell(*mineral_column_));
   sample.name = name_column_ ? one_line(cell(*name_column_)) : std::string();
   if (sample.name.empty()) sample.name = sample.code + " untitled";
   if (assemblage_column_) sample.assemblage = one_line(cell(*assemblage_column_));

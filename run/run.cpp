@@ -159,7 +159,8 @@ class CsvWriters {
     const SampleEvaluation* e = sample.evaluation;
     const CsvSample row{sample.record.name, shown_code(sample), sample.wt,
                         e ? &e->result : nullptr, e ? &e->uncertainty : nullptr,
-                        e ? std::string_view("ok") : sample.skip_reason};
+                        e ? std::string_view("ok") : sample.skip_reason,
+                        sample.record.wt[Fe2O3] > 0};
     write_formula_row(formula_, run_, row);
     write_activity_rows(activities_, run_, row);
   }

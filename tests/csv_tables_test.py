@@ -15,11 +15,11 @@ PROGRAMS = {"62": os.environ["DOVREL62_EXE"], "2": os.environ["DOVREL2_EXE"]}
 OXIDES = ["SiO2", "TiO2", "Al2O3", "Cr2O3", "Fe2O3", "FeO", "MnO", "MgO", "CaO", "Na2O", "K2O"]
 CATIONS = ["Si", "Ti", "Al", "Cr", "Fe3", "Fe2", "Mn", "Mg", "Ca", "Na", "K"]
 RUN = ["sample", "mineral", "program", "model_set", "P_kbar", "T_C"]
-FORMULA = (RUN + ["status", "oxygens"] + OXIDES + ["total_wt"] + CATIONS
+FORMULA = (RUN + ["status", "ferric", "oxygens"] + OXIDES + ["total_wt"] + CATIONS
            + [c + "_sd" for c in CATIONS] + ["cation_total", "warning"])
-ACTIVITIES = RUN + ["endmember", "activity", "sd", "rel_sd_pct", "ideal_activity", "gamma",
+ACTIVITIES = RUN + ["ferric", "endmember", "activity", "sd", "rel_sd_pct", "ideal_activity", "gamma",
                     "reported"]
-TEXT = {"sample", "mineral", "program", "status", "warning", "endmember", "reported"}
+TEXT = {"sample", "mineral", "program", "status", "ferric", "warning", "endmember", "reported"}
 
 
 def read_rows(path):

@@ -79,21 +79,21 @@ TEST(CsvNumber, ShortestFormThatReadsBackToTheSameDouble) {
 
 TEST(CsvTables, HeaderRowsNameTheColumns) {
   const std::vector<std::string> formula = formula_columns();
-  ASSERT_EQ(formula.size(), 8u + 11 + 1 + 11 + 11 + 2);
-  EXPECT_EQ(std::vector<std::string>(formula.begin(), formula.begin() + 10),
+  ASSERT_EQ(formula.size(), 9u + 11 + 1 + 11 + 11 + 2);
+  EXPECT_EQ(std::vector<std::string>(formula.begin(), formula.begin() + 11),
             (std::vector<std::string>{"sample", "mineral", "program", "model_set", "P_kbar", "T_C",
-                                      "status", "oxygens", "SiO2", "TiO2"}));
-  EXPECT_EQ(formula[18], "K2O");
-  EXPECT_EQ(formula[19], "total_wt");
-  EXPECT_EQ(formula[20], "Si");
-  EXPECT_EQ(formula[25], "Fe2");
-  EXPECT_EQ(formula[31], "Si_sd");
-  EXPECT_EQ(formula[41], "K_sd");
-  EXPECT_EQ(formula[42], "cation_total");
-  EXPECT_EQ(formula[43], "warning");
+                                      "status", "ferric", "oxygens", "SiO2", "TiO2"}));
+  EXPECT_EQ(formula[19], "K2O");
+  EXPECT_EQ(formula[20], "total_wt");
+  EXPECT_EQ(formula[21], "Si");
+  EXPECT_EQ(formula[26], "Fe2");
+  EXPECT_EQ(formula[32], "Si_sd");
+  EXPECT_EQ(formula[42], "K_sd");
+  EXPECT_EQ(formula[43], "cation_total");
+  EXPECT_EQ(formula[44], "warning");
   EXPECT_EQ(activity_columns(),
             (std::vector<std::string>{"sample", "mineral", "program", "model_set", "P_kbar", "T_C",
-                                      "endmember", "activity", "sd", "rel_sd_pct",
+                                      "ferric", "endmember", "activity", "sd", "rel_sd_pct",
                                       "ideal_activity", "gamma", "reported"}));
 }
 
@@ -143,6 +143,7 @@ TEST_F(CsvRows, FormulaRowsReadBackToTheSameTextAndNumbers) {
   EXPECT_EQ(read_double(ok[column(header, "P_kbar")]), 12.5);
   EXPECT_EQ(read_double(ok[column(header, "T_C")]), 750);
   EXPECT_EQ(ok[column(header, "status")], "ok");
+  EXPECT_EQ(ok[column(header, "ferric")], "estimated");
   EXPECT_EQ(read_double(ok[column(header, "oxygens")]), 4);
   EXPECT_EQ(read_double(ok[column(header, "FeO")]), 1.0 / 3);
   EXPECT_EQ(read_double(ok[column(header, "total_wt")]), 40.8 + 1.0 / 3 + 49.35);
@@ -156,7 +157,8 @@ TEST_F(CsvRows, FormulaRowsReadBackToTheSameTextAndNumbers) {
   EXPECT_EQ(skipped[column(header, "sample")], "S 2");
   EXPECT_EQ(skipped[column(header, "status")], "unknown mineral code");
   EXPECT_EQ(read_double(skipped[column(header, "SiO2")]), 40.8);
-  for (const std::string_view empty : {"oxygens", "Si", "K", "Si_sd", "cation_total", "warning"})
+  for (const std::string_view empty :
+       {"ferric", "oxygens", "Si", "K", "Si_sd", "cation_total", "warning"})
     EXPECT_EQ(skipped[column(header, empty)], "") << empty;
 }
 
@@ -191,6 +193,40 @@ TEST_F(CsvRows, ActivityRowsOnePerEndMemberOfEvaluatedSamples) {
   EXPECT_EQ(read_double(fa[column(header, "ideal_activity")]), 0);
   EXPECT_EQ(read_double(fa[column(header, "gamma")]), 3);
   EXPECT_EQ(fa[column(header, "reported")], "false");
+}
+
+TEST_F(CsvRows, NumbersThatAreNotFiniteAreEmptyAndNamedInTheWarning) {
+  // An empty analysis taken as cations: 0/0 everywhere; an overflowing coefficient.
+  wt[SiO2] = std::nan("");
+  result.cats[Mg] = HUGE_VAL;
+  u.activity_var[0] = HUGE_VAL;
+  std::ostringstream formula;
+  write_formula_header(formula);
+  write_formula_row(formula, run, {"a", "ol", wt, &result, &u, "ok", true});
+  std::ostringstream activities;
+  write_activities_header(activities);
+  write_activity_rows(activities, run, {"a", "ol", wt, &result, &u, "ok", true});
+  const Rows f = parse_csv(formula.str());
+  const std::vector<std::string>& header = f[0];
+  EXPECT_EQ(f[1][column(header, "SiO2")], "");
+  EXPECT_EQ(f[1][column(header, "total_wt")], "");
+  EXPECT_EQ(f[1][column(header, "Mg")], "");
+  EXPECT_EQ(f[1][column(header, "ferric")], "measured");
+  EXPECT_EQ(f[1][column(header, "warning")],
+            "Fe3 \"estimated\", check it; no finite value, left empty: SiO2, total_wt, Mg, "
+            "fo sd");
+  const Rows a = parse_csv(activities.str());
+  EXPECT_EQ(a[1][column(a[0], "sd")], "");
+  EXPECT_EQ(a[1][column(a[0], "ferric")], "measured");
+  for (const std::string& text : {formula.str(), activities.str()}) {
+    EXPECT_EQ(text.find("nan"), std::string::npos);
+    EXPECT_EQ(text.find("inf"), std::string::npos);
+  }
+}
+
+TEST(CsvField, TextIsUtf8) {
+  EXPECT_EQ(csv_field("M\xFCller, 1"), "\"M\xC3\xBCller, 1\"");  // Windows-1252 in, UTF-8 out
+  EXPECT_EQ(csv_field("M\xC3\xBCller"), "M\xC3\xBCller");
 }
 
 }  // namespace

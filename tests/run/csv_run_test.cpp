@@ -124,16 +124,18 @@ TEST(SpreadsheetRun, CsvTablesJoinTheOutputsOnlyWhenAskedFor) {
   const std::string& activities = with.outputs[4];
   // A header and one row per sample, the skipped one included.
   EXPECT_EQ(std::count(formula.begin(), formula.end(), '\n'), 3);
-  EXPECT_NE(formula.find("\n\"Ol 1, core\",ol,dovrel62,62,12.5,750,ok,4,40.8,"),
+  EXPECT_NE(formula.find("\n\"Ol 1, core\",ol,dovrel62,62,12.5,750,ok,estimated,4,40.8,"),
             std::string::npos)
       << formula;
-  EXPECT_NE(formula.find("\nQ 1,qz,dovrel62,62,12.5,750,\"unknown mineral code \"\"qz\"\"\",,100,"),
+  EXPECT_NE(formula.find("\nQ 1,qz,dovrel62,62,12.5,750,\"unknown mineral code \"\"qz\"\"\",,,100,"),
             std::string::npos)
       << formula;
   // fo and fa of the olivine; nothing of the skipped sample.
   EXPECT_EQ(std::count(activities.begin(), activities.end(), '\n'), 3);
-  EXPECT_NE(activities.find("\n\"Ol 1, core\",ol,dovrel62,62,12.5,750,fo,"), std::string::npos);
-  EXPECT_NE(activities.find("\n\"Ol 1, core\",ol,dovrel62,62,12.5,750,fa,"), std::string::npos);
+  EXPECT_NE(activities.find("\n\"Ol 1, core\",ol,dovrel62,62,12.5,750,estimated,fo,"),
+            std::string::npos);
+  EXPECT_NE(activities.find("\n\"Ol 1, core\",ol,dovrel62,62,12.5,750,estimated,fa,"),
+            std::string::npos);
 }
 
 TEST(SpreadsheetRun, RefusedInputLeavesEveryEarlierOutputAsItWas) {
