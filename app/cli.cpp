@@ -6,6 +6,7 @@
 #include <array>
 #include <charconv>
 #include <iostream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -176,13 +177,49 @@ InterruptHandlers::~InterruptHandlers() {
 
 namespace {
 
+// Decides which files of a command line run: not the program's own outputs given back as
+// analyses (one warning each), and not a second input whose outputs would replace those of an
+// earlier one of the same run (an error naming both).
+class FileGate {
+ public:
+  FileGate(std::string_view program, std::ostream& err) : program_(program), err_(err) {}
+
+  // `first_output`: the first output the file would be written to.
+  bool admits(const std::string& file, const std::filesystem::path& first_output,
+              int& status) {
+    if (const auto kind = own_output_kind(file)) {
+      err_ << file << ": warning: skipped: it is " << *kind << " that " << program_
+           << " wrote, not analyses\n";
+      return false;
+    }
+    std::error_code ignored;
+    const std::filesystem::path key =
+        std::filesystem::weakly_canonical(std::filesystem::absolute(first_output), ignored);
+    const auto [it, added] = outputs_.emplace(key.empty() ? first_output : key, file);
+    if (!added) {
+      err_ << program_ << ": " << file << " is not run: its outputs would replace those of "
+           << it->second << " (the same name less its extension)\n";
+      status = kExitFailed;
+      return false;
+    }
+    return true;
+  }
+
+ private:
+  std::string_view program_;
+  std::ostream& err_;
+  std::map<std::filesystem::path, std::string> outputs_;
+};
+
 // The P-T run of every file: its outputs' paths on out, its notes as warnings on err.
 int run_pt_files(const ModelSet& set, const PtRunSettings& settings,
                  const std::vector<std::string>& files, std::ostream& out, std::ostream& err,
                  Console& console, const std::atomic<bool>* interrupted) {
   int status = kExitOk;
+  FileGate gate(set.program, err);
   for (const std::string& file : files) {
     if (interrupted != nullptr && interrupted->load()) return kExitInterrupted;
+    if (!gate.admits(file, pt_output_paths(file).report, status)) continue;
     RunHooks hooks;
     hooks.cancel = interrupted;
     hooks.warning = [&](const RunWarning& warning) {
@@ -324,6 +361,8 @@ int run_command_line(const ModelSet& set, int argc, const char* const* argv, std
     err << program << ": " << *error << '\n';
     return kExitUsage;
   }
+  if (const auto asked = conditions_warning(settings))
+    err << program << ": warning: " << *asked << '\n';
   if (pt_run) {
     pt_settings.mode = at_t ? pt::Mode::p_at_t : at_p ? pt::Mode::t_at_p : pt::Mode::pt;
     pt_settings.p_kbar = settings.pressure_kbar;
@@ -336,8 +375,10 @@ int run_command_line(const ModelSet& set, int argc, const char* const* argv, std
   int status = kExitOk;
   ProgressLine progress(err, err_is_terminal);
   ClearingConsole clearing_console(console, progress);
+  FileGate gate(program, err);
   for (const std::string& file : files) {
     if (interrupted != nullptr && interrupted->load()) return kExitInterrupted;
+    if (!gate.admits(file, output_paths(file).report, status)) continue;
     const auto start = std::chrono::steady_clock::now();
     RunHooks hooks;
     hooks.cancel = interrupted;

@@ -35,6 +35,17 @@ std::vector<std::string_view> split_fields(std::string_view line) {
   return fields;
 }
 
+std::size_t count_fields(std::string_view line) {
+  std::size_t count = 0;
+  bool in_field = false;
+  for (const char c : line) {
+    const bool separator = is_separator(c);
+    if (!separator && !in_field) ++count;
+    in_field = !separator;
+  }
+  return count;
+}
+
 ParsedNumber parse_oxide_number(std::string_view field) {
   const bool negative = field.starts_with('-');
   if (negative) field.remove_prefix(1);
@@ -158,7 +169,10 @@ std::optional<SampleRecord> AnalysisReader::next() {
     throw MalformedNumber(std::string(fields[*malformed]), lines_.line_number(),
                           describe_column(*malformed));
   if (fields.size() > header_names_.size())
-    warn_(lines_.line_number(), too_many_values(fields.size(), header_names_.size()));
+    warn_(lines_.line_number(), too_many_values(fields.size() < kMaxFields
+                                                    ? fields.size()
+                                                    : count_fields(*oxide_line),
+                                                header_names_.size()));
   for (std::size_t i = 0; i < kOxideCount; ++i) {
     if (!column_oxide_[i]) continue;
     // Negative values count as 0 (this also clears a negative zero such as "-0").

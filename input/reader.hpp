@@ -22,6 +22,8 @@ inline constexpr std::size_t kMaxFields = 25;  // fields beyond these on a line 
 // Splits a line at tabs, blanks and commas; runs of separators count as one, so no field is
 // empty. At most kMaxFields fields.
 std::vector<std::string_view> split_fields(std::string_view line);
+// The number of fields of a line split so, however many.
+std::size_t count_fields(std::string_view line);
 
 struct ParsedNumber {
   double value = 0;        // 0 when malformed

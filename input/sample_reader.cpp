@@ -28,7 +28,10 @@ class OwningReader : public SampleReader {
     }
     text_ = std::make_unique<TextInput>(in);
     require_text(text_->kind());
-    if (is_table_file(name))
+    // UTF-16 text is Excel's "Unicode text", a table whatever its name.
+    const bool utf16 =
+        text_->kind() == InputKind::utf16_le || text_->kind() == InputKind::utf16_be;
+    if (is_table_file(name) || utf16)
       reader_ = std::make_unique<TableReader>(text_->stream(), std::move(warn));
     else
       reader_ = std::make_unique<AnalysisReader>(text_->stream(), std::move(warn));

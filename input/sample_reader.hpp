@@ -1,7 +1,7 @@
 // The reader of an analysis file, chosen by its name: an Excel workbook for .xlsx, a
 // spreadsheet table for .csv and .tsv, the classic format for everything else. What the file
 // really holds is checked first: a workbook, PDF or other binary given as text is refused by
-// name, and UTF-16 text is decoded.
+// name, and UTF-16 text (Excel's "Unicode text") is decoded and read as a table.
 #pragma once
 
 #include <filesystem>

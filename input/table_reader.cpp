@@ -54,6 +54,29 @@ std::optional<double> plain_number(std::string_view text, bool decimal_comma) {
   return value;
 }
 
+// Columns a microprobe or a spreadsheet adds to every export, ignored without a word.
+constexpr std::string_view kLabColumns[] = {
+    "total", "sum", "comment", "comments", "no", "no.", "nr", "nr.", "number", "#", "point",
+    "pt", "spot", "date", "time", "line", "x", "y", "z", "distance", "dist", "stage x",
+    "stage y", "stage z", "beam", "current", "kv", "id", "analysis", "grain", "operator"};
+
+// The most ignored columns a warning names.
+constexpr std::size_t kIgnoredNamed = 10;
+
+// 4990 as "4,990".
+std::string with_thousands(std::size_t n) {
+  std::string digits = std::to_string(n);
+  for (std::size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, ",");
+  return digits;
+}
+
+// "Total", "Distance (um)", "No.": the name without a unit in parentheses, in any case.
+bool is_lab_column(std::string_view name) {
+  const std::size_t unit = name.find('(');
+  const std::string bare = lower(trim(name.substr(0, unit)));
+  return std::find(std::begin(kLabColumns), std::end(kLabColumns), bare) != std::end(kLabColumns);
+}
+
 }  // namespace
 
 bool is_table_file(std::string_view file_name) {
@@ -93,16 +116,24 @@ void TableReader::read_header(Row header) {
   name_column_ = find_column(header_, kNameColumnNames);
   assemblage_column_ = find_column(header_, kAssemblageColumnNames);
 
-  std::string ignored;
+  std::vector<std::string> ignored;
   for (std::size_t i = 0; i < header_.size(); ++i) {
     if (oxide_columns_[i] || i == mineral_column_ || i == name_column_ ||
-        i == assemblage_column_)
+        i == assemblage_column_ || is_lab_column(header_[i]))
       continue;
-    if (!ignored.empty()) ignored += ", ";
-    ignored += header_[i].empty() ? fmt::format("column {} (no name)", i + 1)
-                                  : fmt::format("\"{}\"", header_[i]);
+    ignored.push_back(header_[i].empty() ? fmt::format("column {} (no name)", i + 1)
+                                         : fmt::format("\"{}\"", header_[i]));
   }
-  if (!ignored.empty()) warn_(header.line, "columns ignored: " + ignored);
+  if (!ignored.empty()) {
+    std::string named = fmt::format(
+        "{}", fmt::join(ignored.begin(),
+                        ignored.begin() + static_cast<std::ptrdiff_t>(
+                                              std::min(ignored.size(), kIgnoredNamed)),
+                        ", "));
+    if (ignored.size() > kIgnoredNamed)
+      named += " and " + with_thousands(ignored.size() - kIgnoredNamed) + " more";
+    warn_(header.line, "columns ignored: " + named);
+  }
 }
 
 std::optional<SampleRecord> TableReader::to_sample(const Row& row) {

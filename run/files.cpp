@@ -2,6 +2,8 @@
 
 #include <array>
 #include <cerrno>
+#include <csignal>
+#include <fstream>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -163,8 +165,61 @@ class PendingOutput::Buffer : public std::streambuf {
   std::array<char, kBufferBytes> data_{};
 };
 
+namespace {
+constexpr std::string_view kTemporarySuffix = ".tmp";  // then the writing process's id
+}  // namespace
+
 fs::path temporary_path(const fs::path& final_path) {
-  return final_path.string() + ".tmp" + std::to_string(::getpid());
+  return final_path.string() + std::string(kTemporarySuffix) + std::to_string(::getpid());
+}
+
+std::vector<fs::path> remove_stale_temporaries(std::span<const fs::path> outputs) {
+  std::vector<fs::path> removed;
+  for (const fs::path& output : outputs) {
+    const fs::path folder = output.has_parent_path() ? output.parent_path() : fs::path(".");
+    const std::string prefix = output.filename().string() + std::string(kTemporarySuffix);
+    std::error_code error;
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+      const std::string name = it->path().filename().string();
+      if (!name.starts_with(prefix) || name.size() == prefix.size()) continue;
+      const std::string pid = name.substr(prefix.size());
+      if (pid.find_first_not_of("0123456789") != std::string::npos) continue;
+      // A process that still exists may be writing it; ESRCH says none does.
+      const auto id = static_cast<pid_t>(std::stoll(pid));
+      if (id == ::getpid() || ::kill(id, 0) == 0 || errno != ESRCH) continue;
+      std::error_code ignored;
+      if (fs::remove(it->path(), ignored)) removed.push_back(it->path());
+    }
+  }
+  return removed;
+}
+
+std::optional<std::string> own_output_kind(const fs::path& file) {
+  struct Kind {
+    std::string_view starts;
+    std::string_view is;
+  };
+  static constexpr Kind kKinds[] = {
+      {"Output from program dovrel", "a sample report"},
+      {"Calculations for P =", "a sample report"},
+      {"Sample\t", "a summary table"},
+      {"% equilith file", "an equilith data file"},
+      {"sample,mineral,program,model_set,", "a CSV table"},
+      {"assemblage,mode,P_kbar,", "a P-T table"},
+      {"assemblage,sample,mineral,end_member,", "a P-T table"},
+  };
+  std::ifstream in(file, std::ios::binary);
+  std::string line;
+  for (int i = 0; i < 8 && std::getline(in, line); ++i) {
+    const std::size_t start = line.find_first_not_of(" \r");
+    if (start == std::string::npos) continue;
+    const std::string_view text = std::string_view(line).substr(start);
+    for (const Kind& kind : kKinds)
+      if (text.starts_with(kind.starts)) return std::string(kind.is);
+    if (text.find(" average P-T of ") != std::string_view::npos) return "a P-T report";
+    return std::nullopt;
+  }
+  return std::nullopt;
 }
 
 PendingOutput::PendingOutput(fs::path final_path)

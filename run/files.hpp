@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <istream>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <span>
 #include <stdexcept>
@@ -83,6 +84,15 @@ class PendingOutput {
   std::unique_ptr<Buffer> buffer_;
   std::ostream stream_;
 };
+
+// Removes the temporary files that a run killed before it could clean up (of a process that
+// no longer exists) left beside these outputs; returns those removed.
+std::vector<std::filesystem::path> remove_stale_temporaries(
+    std::span<const std::filesystem::path> outputs);
+
+// What a file is, where it is one of the outputs this program writes ("a sample report"), by
+// its first line; nothing for anything else.
+std::optional<std::string> own_output_kind(const std::filesystem::path& file);
 
 // Puts every closed output into place, all or nothing: the earlier versions are first moved
 // aside, then the new ones moved in; when any move fails, the new ones are taken back and the

@@ -202,6 +202,10 @@ PtRunSummary run_pt_file(const ModelSet& set, const PtRunSettings& settings,
   analysis.check();
 
   const PtOutputPaths paths = pt_output_paths(input);
+  const fs::path finals[] = {paths.report, paths.table, paths.end_members};
+  for (const fs::path& removed : remove_stale_temporaries(finals))
+    add_warning(summary, hooks,
+                {input, 0, "removed " + removed.string() + ", left by an interrupted run"});
   PendingOutput report(paths.report);
   PendingOutput table(paths.table);
   PendingOutput end_members(paths.end_members);

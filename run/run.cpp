@@ -7,6 +7,7 @@
 #include <utility>
 
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 
 #include "formula/normalise.hpp"
 #include "input/input_error.hpp"
@@ -263,6 +264,20 @@ std::optional<std::string> conditions_error(const RunSettings& settings) {
   return std::nullopt;
 }
 
+std::optional<std::string> conditions_warning(const RunSettings& settings) {
+  constexpr double kMostLikelyKbar = 100;
+  constexpr double kMostLikelyC = 2000;
+  std::vector<std::string> asked;
+  if (settings.pressure_kbar > kMostLikelyKbar)
+    asked.push_back(fmt::format("P = {} kbar is above {} kbar: was bar meant?",
+                                settings.pressure_kbar, kMostLikelyKbar));
+  if (settings.temperature_c > kMostLikelyC)
+    asked.push_back(fmt::format("T = {} degC is above {} degC: was kelvin meant?",
+                                settings.temperature_c, kMostLikelyC));
+  if (asked.empty()) return std::nullopt;
+  return fmt::format("{}", fmt::join(asked, "; "));
+}
+
 std::optional<SampleEvaluation> evaluate_sample(const ModelSet& set, Mineral mineral,
                                                 OxideVector& wt, const Conditions& conditions,
                                                 Console& console,
@@ -384,6 +399,11 @@ RunSummary run_file(const ModelSet& set, const RunSettings& settings, const fs::
   require_computable(settings);
   InputFile analysis(input);
   const OutputPaths paths = output_paths(input);
+  const fs::path finals[] = {paths.report, paths.table, paths.equilith, paths.formula_csv,
+                             paths.activities_csv};
+  std::vector<RunWarning> stale;
+  for (const fs::path& removed : remove_stale_temporaries(finals))
+    stale.push_back({input, 0, "removed " + removed.string() + ", left by an interrupted run"});
   PendingOutput report(paths.report);
   PendingOutput table(paths.table);
   PendingOutput equilith(paths.equilith);
@@ -407,6 +427,7 @@ RunSummary run_file(const ModelSet& set, const RunSettings& settings, const fs::
     throw input_error_in(input, error);
   }
   analysis.check();
+  for (RunWarning& warning : stale) add_warning(summary, hooks, std::move(warning));
   for (PendingOutput* output : outputs) output->close();
   for (const std::string& problem : put_in_place(outputs, files))
     add_warning(summary, hooks, {input, 0, problem});

@@ -36,6 +36,10 @@ struct RunSettings {
 // run, and the run itself refuses such conditions.
 std::optional<std::string> conditions_error(const RunSettings& settings);
 
+// A pressure above 100 kbar or a temperature above 2000 degC is run, but more likely bar or
+// kelvin was meant: the words that ask; nothing for likelier conditions.
+std::optional<std::string> conditions_warning(const RunSettings& settings);
+
 struct RunProgress {
   std::size_t samples_done = 0;
   std::uintmax_t bytes_read = 0;

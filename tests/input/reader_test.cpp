@@ -161,6 +161,15 @@ TEST(AnalysisReader, WarnsOfMoreValuesThanHeaderColumns) {
   EXPECT_EQ(r.warnings[0], std::make_pair(std::size_t{5}, std::string("6 values for 4 columns: decimal commas?")));
 }
 
+TEST(AnalysisReader, CountsEveryValueBeyondTheTwentyFifth) {
+  // Eleven numbers with decimal commas and a few more: 30 fields.
+  std::string line;
+  for (int i = 0; i < 15; ++i) line += "1,5 ";
+  const ReadResult r = read_all("SiO2 FeO MgO\nol S1\n" + line + "\n");
+  ASSERT_EQ(r.warnings.size(), 1u);
+  EXPECT_EQ(r.warnings[0].second, "30 values for 3 columns: decimal commas?");
+}
+
 TEST(AnalysisReader, OnlyTheFirstElevenHeaderFieldsCount) {
   EXPECT_THROW(read_all("a b c d e f g h i j k SiO2\n"
                         "ol S1\n"

@@ -162,12 +162,10 @@ TEST(TableReader, EmptyAndBelowDetectionCellsAreZeroAndCountedOnce) {
   ASSERT_EQ(r.samples.size(), 2u);
   EXPECT_EQ(r.samples[0].wt, oxides({{SiO2, 37.9}}));
   EXPECT_EQ(r.samples[1].wt, oxides({{SiO2, 38}, {MnO, 0.3}}));
-  ASSERT_EQ(r.warnings.size(), 2u);
-  EXPECT_EQ(r.warnings[0].line, 1u);
-  EXPECT_EQ(r.warnings[0].text, "columns ignored: \"Total\"");
-  // The empty Total cell is no oxide cell: 5 of them.
-  EXPECT_EQ(r.warnings[1].line, 0u);
-  EXPECT_EQ(r.warnings[1].text, "5 empty or below-detection oxide cells read as 0");
+  // Total is ignored without a word; the empty Total cell is no oxide cell: 5 of them.
+  ASSERT_EQ(r.warnings.size(), 1u);
+  EXPECT_EQ(r.warnings[0].line, 0u);
+  EXPECT_EQ(r.warnings[0].text, "5 empty or below-detection oxide cells read as 0");
 }
 
 TEST(TableReader, NamesEveryIgnoredColumnOnceAndTakesTheFirstNameColumn) {
@@ -178,8 +176,18 @@ TEST(TableReader, NamesEveryIgnoredColumnOnceAndTakesTheFirstNameColumn) {
   ASSERT_EQ(r.samples.size(), 2u);
   EXPECT_EQ(r.samples[1].name, "rim");
   ASSERT_EQ(r.warnings.size(), 1u);
+  // Point and Total are in every lab's export: no word of them.
+  EXPECT_EQ(r.warnings[0].text, "columns ignored: \"Si02\", \"LOI\", column 7 (no name)");
+}
+
+TEST(TableReader, LabColumnsAreSilentAndALongListIsCut) {
+  std::string header = "No.,Date,Time,X (um),Distance (µm),Sum,Line,mineral,SiO2";
+  for (int i = 0; i < 5000; ++i) header += ",extra" + std::to_string(i);
+  const TableResult r = read_table(header + "\n1,2026-12-16,10:00,0,0,99.5,1,g,37\n");
+  ASSERT_EQ(r.warnings.size(), 1u);
   EXPECT_EQ(r.warnings[0].text,
-            "columns ignored: \"Point\", \"Si02\", \"LOI\", column 7 (no name), \"Total\"");
+            "columns ignored: \"extra0\", \"extra1\", \"extra2\", \"extra3\", \"extra4\", "
+            "\"extra5\", \"extra6\", \"extra7\", \"extra8\", \"extra9\" and 4,990 more");
 }
 
 TEST(TableReader, SkipsEmptyRowsAndWarnsOfRowsLongerThanTheHeader) {

@@ -100,10 +100,9 @@ TEST(SpreadsheetRun, ClassicOutputsAreByteIdenticalFromBothFormats) {
         EXPECT_EQ(got.outputs[i], expected.outputs[i]) << set->program << " " << e.file_name
                                                        << " output " << i;
       EXPECT_EQ(got.summary.samples, expected.summary.samples);
-      // The two ignored columns, named once.
+      // The ignored column named once; Total, which every export has, without a word.
       ASSERT_EQ(got.summary.warnings.size(), 1u) << e.file_name;
-      EXPECT_EQ(got.summary.warnings[0].text,
-                "columns ignored: \"Point, as measured\", \"Total\"");
+      EXPECT_EQ(got.summary.warnings[0].text, "columns ignored: \"Point, as measured\"");
     }
   }
 }
