@@ -40,7 +40,8 @@ extern "C" void on_interrupt(int /*signal*/) {
 
 void print_usage(std::ostream& out, std::string_view program) {
   const bool pt = program == "dovrel62";  // the P-T dataset belongs to model set 62
-  out << "Usage: " << program << " [-P KBAR] [-T DEGC] [-j N] [--csv] [--sheet NAME] FILE...\n";
+  out << "Usage: " << program << " [-P KBAR] [-T DEGC] [-j N] [--csv] [--xlsx] [--sheet NAME] "
+      << "FILE...\n";
   if (pt)
     out << "       " << program << " --pt [--with NAMES] [--activity NAME=A]... [--at-T DEGC | "
         << "--at-P KBAR]\n"
@@ -57,6 +58,8 @@ void print_usage(std::ostream& out, std::string_view program) {
       << "  -j N        evaluate samples on N threads (default 0: one per core); the outputs\n"
       << "              are the same for any N\n"
       << "  --csv       also write BASE_formula.csv and BASE_activities.csv\n"
+      << "  --xlsx      also write the CSV tables as one Excel workbook, BASE.xlsx\n"
+      << "              (BASE_tables.xlsx where FILE is BASE.xlsx; BASE_pt.xlsx with --pt)\n"
       << "  --sheet NAME  read this worksheet of a FILE.xlsx workbook (default: the first)\n"
       << "  --help      show this help and exit\n"
       << "  --version   show the version and exit\n\n";
@@ -276,6 +279,8 @@ int run_command_line(const ModelSet& set, int argc, const char* const* argv, std
       return kExitOk;
     } else if (arg == "--csv") {
       settings.csv_tables = true;
+    } else if (arg == "--xlsx") {
+      settings.workbook = true;
     } else if (arg == "--pt") {
       pt_run = true;
     } else if (arg == "--sheet") {
@@ -369,6 +374,7 @@ int run_command_line(const ModelSet& set, int argc, const char* const* argv, std
     pt_settings.t_c = settings.temperature_c;
     pt_settings.jobs = settings.jobs;
     pt_settings.sheet = settings.sheet;
+    pt_settings.workbook = settings.workbook;
     return run_pt_files(set, pt_settings, files, out, err, console, interrupted);
   }
 

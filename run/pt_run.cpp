@@ -11,6 +11,7 @@
 #include "input/table_reader.hpp"
 #include "input/table_rows.hpp"
 #include "input/workbook.hpp"
+#include "output/workbook_writer.hpp"
 #include "pt/standard_states.hpp"
 #include "run/ordered_run.hpp"
 #include "run/recorded_console.hpp"
@@ -177,7 +178,7 @@ PtOutputPaths pt_output_paths(const fs::path& input) {
   const OutputPaths classic = output_paths(input);
   const std::string report = classic.report.string();
   const std::string base = report.substr(0, report.size() - std::string_view("_o.txt").size());
-  return {base + "_pt.txt", base + "_pt.csv", base + "_pt_endmembers.csv"};
+  return {base + "_pt.txt", base + "_pt.csv", base + "_pt_endmembers.csv", base + "_pt.xlsx"};
 }
 
 PtRunSummary run_pt_file(const ModelSet& set, const PtRunSettings& settings,
@@ -202,7 +203,7 @@ PtRunSummary run_pt_file(const ModelSet& set, const PtRunSettings& settings,
   analysis.check();
 
   const PtOutputPaths paths = pt_output_paths(input);
-  const fs::path finals[] = {paths.report, paths.table, paths.end_members};
+  const fs::path finals[] = {paths.report, paths.table, paths.end_members, paths.workbook};
   for (const fs::path& removed : remove_stale_temporaries(finals))
     add_warning(summary, hooks,
                 {input, 0, "removed " + removed.string() + ", left by an interrupted run"});
@@ -214,8 +215,10 @@ PtRunSummary run_pt_file(const ModelSet& set, const PtRunSettings& settings,
                                      settings.t_c,         settings.independent,
                                      pt_input.given_activities};
   write_pt_report_heading(report.stream(), description);
-  write_pt_header(table.stream());
-  write_pt_end_members_header(end_members.stream());
+  std::ostringstream table_text;
+  std::ostringstream end_members_text;
+  write_pt_header(table_text);
+  write_pt_end_members_header(end_members_text);
   if (pt_input.assemblages.empty())
     add_warning(summary, hooks, {input, 0, "no sample in this file"});
 
@@ -239,8 +242,8 @@ PtRunSummary run_pt_file(const ModelSet& set, const PtRunSettings& settings,
     done.console.replay(console);
     const PtAssemblageOutcome& outcome = done.outcome;
     write_pt_report_assemblage(report.stream(), description, outcome);
-    write_pt_row(table.stream(), outcome);
-    write_pt_end_member_rows(end_members.stream(), outcome);
+    write_pt_row(table_text, outcome);
+    write_pt_end_member_rows(end_members_text, outcome);
     const std::string which =
         outcome.name.empty() ? std::string() : fmt::format("assemblage {}: ", outcome.name);
     for (const std::string& note : outcome.result.notes)
@@ -250,8 +253,18 @@ PtRunSummary run_pt_file(const ModelSet& set, const PtRunSettings& settings,
   run_ordered<std::size_t>(thread_count(settings.jobs), read, work, write, kAssemblagesPerBatch);
   throw_if_cancelled(hooks);
 
+  table.stream() << table_text.str();
+  end_members.stream() << end_members_text.str();
   std::vector<PendingOutput*> outputs{&report, &table, &end_members};
+  std::optional<PendingOutput> workbook;
+  if (settings.workbook) {
+    workbook.emplace(paths.workbook);
+    workbook->close();
+    write_workbook(workbook->temporary(),
+                   {{"P-T", table_text.str()}, {"end-members", end_members_text.str()}});
+  }
   for (PendingOutput* output : outputs) output->close();
+  if (workbook) outputs.push_back(&*workbook);
   for (const std::string& problem : put_in_place(outputs, files))
     add_warning(summary, hooks, {input, 0, problem});
   for (const PendingOutput* output : outputs) summary.written.push_back(output->final_path());

@@ -32,6 +32,7 @@ struct PtRunSettings {
   std::vector<std::string> omit;    // reported end-members to leave out
   unsigned jobs = 1;                // threads over the assemblages; 0: one per core
   std::optional<std::string> sheet = {};  // the worksheet of a workbook; the first without one
+  bool workbook = false;  // also write the two tables as one Excel workbook, BASE_pt.xlsx
 };
 
 // Why a name cannot be a pure phase (not in the dataset), or why an activity cannot be used;
@@ -73,6 +74,7 @@ struct PtOutputPaths {
   std::filesystem::path report;       // base + "_pt.txt"
   std::filesystem::path table;        // base + "_pt.csv"
   std::filesystem::path end_members;  // base + "_pt_endmembers.csv"
+  std::filesystem::path workbook;     // base + "_pt.xlsx"
 };
 PtOutputPaths pt_output_paths(const std::filesystem::path& input);
 

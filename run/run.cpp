@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 #include <exception>
+#include <sstream>
 #include <utility>
 
 #include <fmt/format.h>
@@ -19,6 +20,7 @@
 #include "output/equilith.hpp"
 #include "output/report.hpp"
 #include "output/table.hpp"
+#include "output/workbook_writer.hpp"
 #include "run/ordered_run.hpp"
 #include "run/recorded_console.hpp"
 #include "run/vector_registers.hpp"
@@ -390,8 +392,9 @@ OutputPaths output_paths(const fs::path& input) {
   const std::size_t dot = path.rfind('.');
   const std::string base =
       dot != std::string::npos && dot >= name_start ? path.substr(0, dot) : path;
-  return {base + "_o.txt", base + "_tab.txt", base + "_eqd.txt", base + "_formula.csv",
-          base + "_activities.csv"};
+  const std::string workbook = base + ".xlsx" == path ? base + "_tables.xlsx" : base + ".xlsx";
+  return {base + "_o.txt",          base + "_tab.txt",        base + "_eqd.txt",
+          base + "_formula.csv",    base + "_activities.csv", workbook};
 }
 
 RunSummary run_file(const ModelSet& set, const RunSettings& settings, const fs::path& input,
@@ -399,8 +402,8 @@ RunSummary run_file(const ModelSet& set, const RunSettings& settings, const fs::
   require_computable(settings);
   InputFile analysis(input);
   const OutputPaths paths = output_paths(input);
-  const fs::path finals[] = {paths.report, paths.table, paths.equilith, paths.formula_csv,
-                             paths.activities_csv};
+  const fs::path finals[] = {paths.report,         paths.table,         paths.equilith,
+                             paths.formula_csv,    paths.activities_csv, paths.workbook};
   std::vector<RunWarning> stale;
   for (const fs::path& removed : remove_stale_temporaries(finals))
     stale.push_back({input, 0, "removed " + removed.string() + ", left by an interrupted run"});
@@ -416,6 +419,15 @@ RunSummary run_file(const ModelSet& set, const RunSettings& settings, const fs::
     streams.activities_csv = &activities_csv.emplace(paths.activities_csv).stream();
     outputs.insert(outputs.end(), {&*formula_csv, &*activities_csv});
   }
+  // The workbook is made from the CSV tables once they are complete.
+  std::optional<PendingOutput> workbook;
+  std::ostringstream formula_text;
+  std::ostringstream activities_text;
+  if (settings.workbook) {
+    workbook.emplace(paths.workbook);
+    streams.formula_csv = &formula_text;
+    streams.activities_csv = &activities_text;
+  }
 
   RunSummary summary;
   try {
@@ -428,7 +440,17 @@ RunSummary run_file(const ModelSet& set, const RunSettings& settings, const fs::
   }
   analysis.check();
   for (RunWarning& warning : stale) add_warning(summary, hooks, std::move(warning));
+  if (workbook) {
+    if (formula_csv) {
+      formula_csv->stream() << formula_text.str();
+      activities_csv->stream() << activities_text.str();
+    }
+    workbook->close();
+    write_workbook(workbook->temporary(), {{"formula", formula_text.str()},
+                                           {"activities", activities_text.str()}});
+  }
   for (PendingOutput* output : outputs) output->close();
+  if (workbook) outputs.push_back(&*workbook);
   for (const std::string& problem : put_in_place(outputs, files))
     add_warning(summary, hooks, {input, 0, problem});
   for (const PendingOutput* output : outputs) summary.written.push_back(output->final_path());

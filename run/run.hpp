@@ -27,6 +27,7 @@ struct RunSettings {
   double pressure_kbar = 6;
   double temperature_c = 550;  // the run works in kelvin, °C + 273
   bool csv_tables = false;     // also write the CSV tables
+  bool workbook = false;       // also write the CSV tables as one Excel workbook
   unsigned jobs = 1;           // threads that evaluate samples; 0: one per core
   std::optional<std::string> sheet = {};  // the worksheet of a workbook; the first without one
 };
@@ -170,6 +171,8 @@ struct OutputPaths {
   std::filesystem::path equilith;        // base + "_eqd.txt"
   std::filesystem::path formula_csv;     // base + "_formula.csv"
   std::filesystem::path activities_csv;  // base + "_activities.csv"
+  std::filesystem::path workbook;        // base + ".xlsx", or base + "_tables.xlsx" for a
+                                         // workbook input, which it would otherwise replace
 };
 
 // The base name is the input path less the extension of its file name: /data/run.1/s.txt

@@ -3,9 +3,14 @@
 // conditions given in the wrong unit.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdlib>
 #include <fstream>
+#include <sstream>
 
+#include "input/table_rows.hpp"
 #include "input/text_input.hpp"
+#include "input/workbook.hpp"
 #include "support/run_program.hpp"
 #include "support/temp_dir.hpp"
 
@@ -136,6 +141,48 @@ TEST_F(LabFiles, ConditionsInTheWrongUnitRunWithAQuestion) {
             std::string::npos)
       << o.err;
   EXPECT_TRUE(fs::exists(dir.path() / "c_o.txt"));
+}
+
+// The rows of a table, from CSV text.
+std::vector<std::vector<std::string>> rows_of(const std::string& text) {
+  std::istringstream in(text);
+  TableRows rows(in);
+  std::vector<std::vector<std::string>> all;
+  while (auto row = rows.next()) all.push_back(row->cells);
+  return all;
+}
+
+TEST_F(LabFiles, TheWorkbookHoldsTheCsvTablesAsNumbersAndText) {
+  const fs::path input = dir.write("w.csv", "mineral,sample,SiO2,FeO,MgO\nol,\"A, 1\",40.8,9.45,49.35\n"
+                                            "qz,B,100,0,0\n");
+  ASSERT_EQ(run("--csv --xlsx " + input.string()).status, 0);
+  const std::string workbook = read_file(dir.path() / "w.xlsx");
+  for (const auto& [sheet, csv] : {std::pair<std::string, std::string>{"formula", "w_formula.csv"},
+                                   {"activities", "w_activities.csv"}}) {
+    const auto from_csv = rows_of(read_file(dir.path() / csv));
+    const auto from_sheet = rows_of(worksheet_as_table(workbook, sheet));
+    ASSERT_EQ(from_sheet.size(), from_csv.size()) << sheet;
+    for (std::size_t r = 0; r < from_csv.size(); ++r) {
+      for (std::size_t c = 0; c < from_csv[r].size(); ++c) {
+        const std::string& want = from_csv[r][c];
+        const std::string got = c < from_sheet[r].size() ? from_sheet[r][c] : "";
+        char* end = nullptr;
+        const double number = std::strtod(want.c_str(), &end);
+        if (!want.empty() && end == want.c_str() + want.size())
+          EXPECT_NEAR(std::stod(got), number, 1e-15 * std::abs(number)) << sheet << r << c;
+        else if (want == "true" || want == "false")
+          EXPECT_EQ(got, want == "true" ? "TRUE" : "FALSE");
+        else
+          EXPECT_EQ(got, want) << sheet << " row " << r << " column " << c;
+      }
+    }
+  }
+  // A workbook given as input keeps its name: the tables go to BASE_tables.xlsx.
+  fs::copy_file(dir.path() / "w.xlsx", dir.path() / "v.xlsx");
+  const std::string before = read_file(dir.path() / "v.xlsx");
+  ASSERT_EQ(run("--xlsx " + (dir.path() / "v.xlsx").string() + " --sheet formula").status, 0);
+  EXPECT_EQ(read_file(dir.path() / "v.xlsx"), before);
+  EXPECT_TRUE(fs::exists(dir.path() / "v_tables.xlsx"));
 }
 
 }  // namespace

@@ -528,7 +528,7 @@ TEST(CommandLine, CtrlCStopsTheFileRunningUnchangedAndTheFilesAfter) {
 TEST(CommandLine, HelpAndVersion) {
   EXPECT_EQ(cli({"--help"}).status, kExitOk);
   const std::string help = cli({"--help"}).out;
-  EXPECT_NE(help.find("Usage: dovrel62 [-P KBAR] [-T DEGC] [-j N] [--csv] [--sheet NAME] FILE..."), std::string::npos);
+  EXPECT_NE(help.find("Usage: dovrel62 [-P KBAR] [-T DEGC] [-j N] [--csv] [--xlsx] [--sheet NAME] FILE..."), std::string::npos);
   // Every code with its aliases.
   EXPECT_NE(help.find("\n  g       Grt, garnet\n"), std::string::npos) << help;
   EXPECT_NE(help.find("\n  chl     chlorite\n"), std::string::npos) << help;
