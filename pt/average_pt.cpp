@@ -136,6 +136,20 @@ void add_reactions(PtResult& result, const thermo::Dataset& dataset) {
 
 }  // namespace
 
+std::optional<double> reaction_pressure(const Assemblage& assemblage,
+                                        const ReactionSystem& system, std::size_t reaction,
+                                        const thermo::Dataset& dataset, double t_k,
+                                        double p_guess) {
+  return crossing(assemblage, system, reaction, dataset, true, p_guess, t_k);
+}
+
+std::optional<double> reaction_temperature(const Assemblage& assemblage,
+                                           const ReactionSystem& system, std::size_t reaction,
+                                           const thermo::Dataset& dataset, double p_kbar,
+                                           double t_guess) {
+  return crossing(assemblage, system, reaction, dataset, false, p_kbar, t_guess);
+}
+
 std::string status_note(const FitResult& fit) {
   switch (fit.status) {
     case FitStatus::solved:

@@ -75,4 +75,16 @@ PtResult average_pt(const AssemblageAt& assemblage_at, bool follows, const PtSet
 // What a fit's status says, for people.
 std::string status_note(const FitResult& fit);
 
+// Where one reaction of the system holds with the activities held: its P (kbar) at t_k, or its
+// T (K) at p_kbar, by Newton from the guess; nothing when it does not within the fit's limits.
+// The reactions' crossings at the result are these; the window traces the lines with them.
+std::optional<double> reaction_pressure(const Assemblage& assemblage,
+                                        const ReactionSystem& system, std::size_t reaction,
+                                        const thermo::Dataset& dataset, double t_k,
+                                        double p_guess);
+std::optional<double> reaction_temperature(const Assemblage& assemblage,
+                                           const ReactionSystem& system, std::size_t reaction,
+                                           const thermo::Dataset& dataset, double p_kbar,
+                                           double t_guess);
+
 }  // namespace dovrel::pt

@@ -39,6 +39,7 @@
 
 #include "app/front_end.hpp"
 #include "app/window/plot_view.hpp"
+#include "app/window/pt_view.hpp"
 #include "run/run.hpp"
 
 namespace dovrel {
@@ -243,6 +244,10 @@ MainWindow::MainWindow(const ModelSet& set, const WindowLook& look, QWidget* par
   tabs_->addTab(make_report_page(), QStringLiteral("Report"));
   plot_ = named(new PlotView(tabs_), "plot");
   tabs_->addTab(plot_, QStringLiteral("Plot"));
+  if (set.name == "62") {
+    pt_ = named(new PtView(set, *pressure_, *temperature_, tabs_), "ptView");
+    tabs_->addTab(pt_, QStringLiteral("P–T"));
+  }
 
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -269,6 +274,12 @@ MainWindow::MainWindow(const ModelSet& set, const WindowLook& look, QWidget* par
   shortcut(QKeySequence(Qt::CTRL | Qt::Key_W), [this] { close(); });
   shortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), [this] { close(); });
   shortcut(QKeySequence(Qt::CTRL | Qt::Key_F), [this] { show_find_bar(); });
+  if (pt_ != nullptr)
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter})
+      shortcut(QKeySequence(Qt::CTRL | key), [this] {
+        tabs_->setCurrentWidget(pt_);
+        pt_->compute();
+      });
 
   // Every control of the header stays visible, and the report keeps a few lines.
   const QRect controls = header->childrenRect();
@@ -477,6 +488,8 @@ void MainWindow::run_ended(RunOutcome outcome) {
                         .arg(running_settings_.pressure_kbar)
                         .arg(running_settings_.temperature_c));
   }
+  if (outcome.summary && pt_ != nullptr)
+    pt_->show_run(std::move(outcome.samples), outcome.summary->samples, running_input_);
   const QString shown = save_as_->isEnabled() ? QFileInfo(proposed_save_).fileName() : QString();
   QString summary = summary_text(outcome, running_input_, running_settings_, shown);
   if (!cut_report_file_.isEmpty())

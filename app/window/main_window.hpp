@@ -1,5 +1,6 @@
 // The one window of dovrel62 and dovrel2: P and T, Run, Close, Save As, the report with the
-// summary of the last run, and a plot of the run's samples.
+// summary of the last run, a plot of the run's samples, and in dovrel62 the average P–T of an
+// assemblage of them.
 #pragma once
 
 #include <functional>
@@ -25,6 +26,7 @@ class QWidget;
 namespace dovrel {
 
 class PlotView;
+class PtView;
 
 class MainWindow : public QWidget {
  public:
@@ -86,6 +88,7 @@ class MainWindow : public QWidget {
   QWidget* progress_row_ = nullptr;
   QProgressBar* progress_ = nullptr;
   PlotView* plot_ = nullptr;
+  PtView* pt_ = nullptr;  // dovrel62 only: the P–T dataset belongs to model set 62
   RunThread run_thread_;
 };
 

@@ -1,7 +1,5 @@
 #include "app/window/plot_view.hpp"
 
-#include <array>
-
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
@@ -14,15 +12,12 @@
 #include <QVBoxLayout>
 #include <qcustomplot.h>
 
+#include "app/window/palette.hpp"
+
 namespace dovrel {
 
 namespace {
 
-// Colours that stay apart on screen and in print (Okabe and Ito's palette).
-const std::array<QColor, 8> kSeriesColours{
-    QColor(0x00, 0x72, 0xb2), QColor(0xd5, 0x5e, 0x00), QColor(0x00, 0x9e, 0x73),
-    QColor(0xcc, 0x79, 0xa7), QColor(0xe6, 0x9f, 0x00), QColor(0x56, 0xb4, 0xe9),
-    QColor(0x00, 0x00, 0x00), QColor(0xf0, 0xe4, 0x42)};
 constexpr int kExportWidth = 900;
 constexpr int kExportHeight = 600;
 constexpr double kPngScale = 2;  // sharp enough for a paper's figure

@@ -37,6 +37,13 @@ void RunThread::start(const ModelSet& set, const RunSettings& settings,
     hooks.sample = [this](const SampleOutcome& sample) {
       ++outcome_.samples_done;
       if (auto point = plot_sample(sample)) outcome_.plot.push_back(std::move(*point));
+      if (outcome_.samples.size() < kKeptSamples) {
+        const ModelResult* result = sample.evaluation ? &sample.evaluation->result : nullptr;
+        outcome_.samples.push_back(
+            {sample.record,
+             sample.mineral ? std::string(kMineralCodes[*sample.mineral]) : sample.record.code,
+             result != nullptr && result->needs_h2o, result != nullptr && result->needs_co2});
+      }
     };
     QuietConsole console;
     try {

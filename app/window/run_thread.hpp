@@ -18,6 +18,18 @@ class QThread;
 
 namespace dovrel {
 
+// A sample of the run as the P–T tab lists it.
+struct RunSample {
+  SampleRecord record;
+  std::string mineral;  // the mineral's code; the code as written where it names none
+  bool needs_h2o = false;  // its model asks for H2O as a pure phase
+  bool needs_co2 = false;
+};
+
+// The samples a run keeps for the P–T tab: an assemblage is a few phases, and a run of a
+// million samples must not hold a copy of each.
+inline constexpr std::size_t kKeptSamples = 2000;
+
 struct RunOutcome {
   std::optional<RunSummary> summary;  // when the run completed
   bool cancelled = false;
@@ -25,6 +37,7 @@ struct RunOutcome {
   std::vector<RunWarning> warnings;   // as they arose, also those before a failure
   std::size_t samples_done = 0;
   std::vector<PlotSample> plot;       // the evaluated samples, in input order
+  std::vector<RunSample> samples;     // the first kKeptSamples, in input order
 };
 
 class RunThread {

@@ -11,6 +11,8 @@
 #include <QProcess>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QTableWidget>
+#include <QTreeWidget>
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
@@ -20,9 +22,13 @@
 #include <QTemporaryDir>
 #include <QTextCursor>
 #include <QtTest>
+#include <QToolTip>
 
 #include "app/window/main_window.hpp"
 #include "app/window/plot_view.hpp"
+#include "app/window/pt_view.hpp"
+#include "pt/fit.hpp"
+#include "thermo/dataset.hpp"
 
 #include <qcustomplot.h>
 
@@ -192,6 +198,51 @@ class Driven {
  private:
   MainWindow window_;
 };
+
+// The cells of a row of a table the command line wrote, by column; the notes (last, the one
+// cell that may hold commas) are left out.
+QMap<QString, QString> table_row(const QByteArray& csv, int row) {
+  const QList<QByteArray> lines = csv.split('\n');
+  const QStringList header = QString::fromUtf8(lines.value(0)).split(',');
+  const QStringList cells = QString::fromUtf8(lines.value(row + 1)).split(',');
+  QMap<QString, QString> values;
+  for (int i = 0; i + 1 < header.size() && i < cells.size(); ++i) values[header[i]] = cells[i];
+  return values;
+}
+
+QCPCurve* named_curve(QCustomPlot* chart, const char* name) {
+  for (int i = 0; i < chart->plottableCount(); ++i)
+    if (chart->plottable(i)->objectName() == QLatin1String(name))
+      return qobject_cast<QCPCurve*>(chart->plottable(i));
+  return nullptr;
+}
+
+// Each reaction's line is where its residual vanishes: at its first, middle and last point the
+// residual is a millionth of its sd or less.
+void check_lines_hold(QCustomPlot* chart, const pt::PtResult& result) {
+  int lines = 0;
+  for (int i = 0; i < chart->plottableCount(); ++i) {
+    auto* line = qobject_cast<QCPCurve*>(chart->plottable(i));
+    if (line == nullptr || !line->property("reaction").isValid()) continue;
+    ++lines;
+    const int j = line->property("reaction").toInt();
+    const auto data = line->data();
+    QVERIFY(data->size() > 1);
+    for (const int k : {0, data->size() / 2, data->size() - 1}) {
+      const double p = data->at(k)->value;
+      const double t_k = data->at(k)->key + 273.15;
+      const double r =
+          pt::reaction_residuals(result.assemblage, result.system, thermo::dataset62(), p, t_k)(j);
+      QVERIFY2(std::abs(r) <= 1e-6 * result.reactions[static_cast<std::size_t>(j)].sd,
+               qPrintable(QString("reaction %1 at %2 kbar, %3 degC: %4 kJ")
+                              .arg(j + 1)
+                              .arg(p)
+                              .arg(data->at(k)->key)
+                              .arg(r)));
+    }
+  }
+  QVERIFY2(lines >= 4, qPrintable(QString::number(lines)));
+}
 
 }  // namespace
 
@@ -911,6 +962,295 @@ class MainWindowTest : public QObject {
     QVERIFY(chart->legend->outerRect().width() >= chart->legend->minimumOuterSizeHint().width());
   }
 
+  void pt_tab_in_dovrel62_only_data() {
+    QTest::addColumn<int>("set");
+    QTest::addColumn<QStringList>("tabs");
+    QTest::newRow("dovrel62") << 62 << QStringList{"Report", "Plot", "P–T"};
+    QTest::newRow("dovrel2") << 2 << QStringList{"Report", "Plot"};
+  }
+  void pt_tab_in_dovrel62_only() {
+    QFETCH(int, set);
+    QFETCH(QStringList, tabs);
+    Driven driven(set);
+    auto* widget = driven.control<QTabWidget>("tabs");
+    QStringList shown;
+    for (int i = 0; i < widget->count(); ++i) shown << widget->tabText(i);
+    QCOMPARE(shown, tabs);
+    QCOMPARE(driven.window().findChild<PtView*>("ptView") != nullptr, set == 62);
+  }
+
+  // The example assemblage in each mode: the tab holds and shows the numbers of the command
+  // line's table, its report is the command line's, and its diagram is drawn from them.
+  void pt_of_the_example_is_that_of_the_command_line_data() {
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("given");
+    QTest::addColumn<QStringList>("options");
+    QTest::newRow("P-T") << 0 << "" << QStringList();
+    QTest::newRow("P at 650 degC") << 1 << "650" << QStringList{"--at-T", "650"};
+    QTest::newRow("T at 5 kbar") << 2 << "5" << QStringList{"--at-P", "5"};
+  }
+  void pt_of_the_example_is_that_of_the_command_line() {
+    QFETCH(int, mode);
+    QFETCH(QString, given);
+    QFETCH(QStringList, options);
+    Driven driven(62);
+    QVERIFY(driven.show());
+    PtView* view = open_pt(driven, "metapelite.txt");
+    check_samples(driven, {"g-09", "bt-01", "ms-49", "pl-08", "st-33"});
+    // The pure phases follow the samples as on the command line: q, and H2O for the micas.
+    for (const char* box : {"pt_q", "pt_ky", "pt_sill", "pt_and", "pt_ru", "pt_H2O", "pt_CO2"})
+      QCOMPARE(driven.control<QCheckBox>(box)->isChecked(),
+               QByteArray(box) == "pt_q" || QByteArray(box) == "pt_H2O");
+    driven.control<QComboBox>("ptMode")->setCurrentIndex(mode);
+    if (mode != 0) driven.type("ptGiven", given);
+    QTest::keyClick(&driven.window(), Qt::Key_Return, Qt::ControlModifier);
+    QTRY_VERIFY_WITH_TIMEOUT(!view->computing(), 60000);
+    QCOMPARE(driven.control<QLabel>("ptMessage")->text(), QString());
+    QVERIFY(view->outcome().has_value());
+    const pt::PtResult& result = view->outcome()->result;
+
+    QProcess cli;
+    cli.start(program(62).executable,
+              QStringList{"--pt"} + options + QStringList{path("metapelite.txt")});
+    QVERIFY2(cli.waitForFinished(60000), qPrintable(cli.errorString()));
+    QCOMPARE(cli.exitCode(), 0);
+    const QMap<QString, QString> row = table_row(contents(path("metapelite_pt.csv")), 0);
+    const double p = row["P_kbar"].toDouble();
+    const double t = row["T_C"].toDouble();
+    QCOMPARE(result.fit.p_kbar, p);
+    QCOMPARE(result.t_c, t);
+    const QString values = driven.control<QLabel>("ptValues")->text();
+    QVERIFY2(values.contains("P = " + QString::number(p, 'f', 2)) &&
+                 values.contains("T = " + QString::number(t, 'f', 1)),
+             qPrintable(values));
+    const auto sd_p = row["sd_P_kbar"].isEmpty() ? 0.0 : row["sd_P_kbar"].toDouble();
+    const auto sd_t = row["sd_T_C"].isEmpty() ? 0.0 : row["sd_T_C"].toDouble();
+    if (sd_p > 0)
+      QVERIFY(values.contains(QString::number(p, 'f', 2) + " ± " + QString::number(sd_p, 'f', 2)));
+    if (sd_t > 0)
+      QVERIFY(values.contains(QString::number(t, 'f', 1) + " ± " + QString::number(sd_t, 'f', 1)));
+    auto* sigfit = driven.control<QLabel>("ptSigfit");
+    const bool passes = row["sigfit"].toDouble() <= row["sigfit_95"].toDouble();
+    QVERIFY2(
+        sigfit->text().startsWith("sigfit " + QString::number(row["sigfit"].toDouble(), 'f', 2)) &&
+            sigfit->text().endsWith(passes ? "passes" : "fails"),
+        qPrintable(sigfit->text()));
+    QCOMPARE(sigfit->palette().color(QPalette::WindowText),
+             passes ? QColor(0x00, 0x80, 0x00) : QColor(0xc0, 0x00, 0x00));
+    QVERIFY(driven.control<QLabel>("ptFit")->text().contains(row["dof"] + " degrees of freedom"));
+    QVERIFY(driven.control<QLabel>("ptFit")->text().contains(row["rounds"] + " rounds"));
+
+    // Saved, the report is the command line's, byte for byte.
+    QStringList proposals;
+    view->ask_report_path = [&](const QString& proposed) {
+      proposals << proposed;
+      return path("window_pt");
+    };
+    driven.press("ptSave");
+    QCOMPARE(proposals, QStringList{path("metapelite_pt.txt")});
+    QCOMPARE(contents(path("window_pt.txt")), contents(path("metapelite_pt.txt")));
+
+    // Axes: centred on the result, four times its 95 % extent or 100 degC and 2 kbar across.
+    auto* chart = driven.control<QCustomPlot>("ptChart");
+    const double ellipse_95 = std::sqrt(-2 * std::log(0.05));  // chi-squared, 2 dof
+    const double radius = mode == 0 ? ellipse_95 : 1.959963984540054;
+    const double half_t = std::max(4 * 2 * radius * sd_t, 100.0) / 2;
+    const double half_p = std::max(4 * 2 * radius * sd_p, 2.0) / 2;
+    QVERIFY(std::abs(chart->xAxis->range().lower - (t - half_t)) < 1e-9);
+    QVERIFY(std::abs(chart->xAxis->range().upper - (t + half_t)) < 1e-9);
+    QVERIFY(std::abs(chart->yAxis->range().lower - (p - half_p)) < 1e-9);
+    QVERIFY(std::abs(chart->yAxis->range().upper - (p + half_p)) < 1e-9);
+    check_lines_hold(chart, result);
+
+    if (mode == 0) {
+      // The ellipses reach as far as the sd of P and T, once and √5.991 times.
+      for (const auto& [name, k] :
+           {std::pair{"ellipse1sd", 1.0}, std::pair{"ellipse95", ellipse_95}}) {
+        QCPCurve* ellipse = named_curve(chart, name);
+        QVERIFY(ellipse != nullptr);
+        bool found = false;
+        const QCPRange keys = ellipse->data()->keyRange(found);
+        const QCPRange ps = ellipse->data()->valueRange(found);
+        for (const auto& [reach, expected] :
+             {std::pair{keys.upper - t, k * sd_t}, std::pair{t - keys.lower, k * sd_t},
+              std::pair{ps.upper - p, k * sd_p}, std::pair{p - ps.lower, k * sd_p}})
+          QVERIFY2(std::abs(reach / expected - 1) < 1e-3,
+                   qPrintable(QString("%1: %2 against %3").arg(name).arg(reach).arg(expected)));
+      }
+    } else {
+      // The given value as a line, and the result's ±1 sd along it.
+      QCPErrorBars* bar = nullptr;
+      for (int i = 0; i < chart->plottableCount(); ++i)
+        if (chart->plottable(i)->objectName() == "resultBar")
+          bar = qobject_cast<QCPErrorBars*>(chart->plottable(i));
+      QVERIFY(bar != nullptr);
+      QCOMPARE(bar->errorType(), mode == 1 ? QCPErrorBars::etValueError : QCPErrorBars::etKeyError);
+      QCOMPARE(bar->data()->at(0).errorPlus, mode == 1 ? sd_p : sd_t);
+      QCOMPARE(bar->dataPlottable()->interface1D()->dataMainKey(0), t);
+      QCOMPARE(bar->dataPlottable()->interface1D()->dataMainValue(0), p);
+      auto* line = chart->findChild<QCPItemStraightLine*>("given");
+      QVERIFY(line != nullptr);
+      if (mode == 1) {
+        QCOMPARE(line->point1->key(), given.toDouble());
+        QCOMPARE(line->point2->key(), given.toDouble());
+      } else {
+        QCOMPARE(line->point1->value(), given.toDouble());
+        QCOMPARE(line->point2->value(), given.toDouble());
+      }
+    }
+
+    // Each line's number, pointed at, writes its reaction out.
+    for (int i = 0; i < chart->itemCount(); ++i) {
+      auto* number = qobject_cast<QCPItemText*>(chart->item(i));
+      if (number == nullptr || !number->property("reaction").isValid()) continue;
+      const auto j = static_cast<std::size_t>(number->property("reaction").toInt());
+      QCOMPARE(number->text(), QString::number(j + 1));
+      QTest::mouseMove(chart, number->position->pixelPosition().toPoint());
+      QTRY_COMPARE(QToolTip::text(),
+                   number->text() + "  " + QString::fromStdString(result.reactions[j].text));
+    }
+
+    // The end-members, the one the result leans on most marked (annite, as the README says).
+    auto* members = driven.control<QTableWidget>("ptEndMembers");
+    QCOMPARE(members->rowCount(), 17);
+    QStringList marked;
+    for (int r = 0; r < members->rowCount(); ++r)
+      if (members->item(r, 9)->text().startsWith("largest |e*|"))
+        marked << members->item(r, 1)->text();
+    if (mode == 0) QCOMPARE(marked, QStringList{"ann"});
+    QCOMPARE(driven.control<QTableWidget>("ptReactions")->rowCount(), row["reactions"].toInt());
+
+    // Exported: PNG (.png added to a name without one) at twice 900 x 600, and PDF.
+    QVERIFY(view->export_diagram(path("diagram")));
+    QCOMPARE(QImage(path("diagram.png")).size(), QSize(1800, 1200));
+    QVERIFY(view->export_diagram(path("diagram.pdf")));
+    QVERIFY(contents(path("diagram.pdf")).startsWith("%PDF"));
+
+    // DOVREL_SCREENSHOTS=DIR keeps what the window looks like, for the README.
+    const QString shots = qEnvironmentVariable("DOVREL_SCREENSHOTS");
+    if (!shots.isEmpty()) {
+      const QString name = QString(QTest::currentDataTag()).replace(' ', '-');
+      QVERIFY(driven.window().grab().save(shots + "/window-pt-" + name + ".png"));
+      QFile::copy(path("diagram.png"), shots + "/diagram-" + name + ".png");
+      for (const char* page : {"ptReactions", "ptEndMembers"}) {
+        driven.control<QTabWidget>("ptPages")->setCurrentWidget(driven.control<QWidget>(page));
+        QVERIFY(driven.window().grab().save(shots + "/window-pt-" + name + "-" + page + ".png"));
+      }
+    }
+  }
+
+  // The hard cases say what they are in the tab.
+  void pt_hard_cases_are_said_in_the_tab_data() {
+    QTest::addColumn<QStringList>("samples");
+    QTest::addColumn<QStringList>("pure");
+    QTest::addColumn<QString>("other");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("words");
+    QTest::addColumn<bool>("computed");
+    QTest::newRow("garnet alone") << QStringList{"g-09"} << QStringList() << "" << 0
+                                  << "carries no P-T information" << true;
+    QTest::newRow("GASP for P and T")
+        << QStringList{"g-09", "pl-08"} << QStringList{"pt_q", "pt_sill"} << "" << 0
+        << "fewer reactions (1) than unknowns (2)" << true;
+    QTest::newRow("GASP at a given P")
+        << QStringList{"g-09", "pl-08"} << QStringList{"pt_q"} << "sill" << 2
+        << "no reaction to spare (degrees of freedom 0)" << true;
+    QTest::newRow("no such pure phase") << QStringList{"g-09"} << QStringList() << "q, qz" << 0
+                                        << "\"qz\" is no end-member of the dataset" << false;
+    QTest::newRow("no sample") << QStringList() << QStringList{"pt_q"} << "" << 0
+                               << "No sample is checked" << false;
+  }
+  void pt_hard_cases_are_said_in_the_tab() {
+    QFETCH(QStringList, samples);
+    QFETCH(QStringList, pure);
+    QFETCH(QString, other);
+    QFETCH(int, mode);
+    QFETCH(QString, words);
+    QFETCH(bool, computed);
+    Driven driven(62);
+    QVERIFY(driven.show());
+    PtView* view = open_pt(driven, "metapelite.txt");
+    check_samples(driven, samples);
+    for (QCheckBox* box : driven.control<QWidget>("ptControls")->findChildren<QCheckBox*>())
+      if (box->objectName().startsWith("pt_") &&
+          box->isChecked() != pure.contains(box->objectName()))
+        QTest::mouseClick(box, Qt::LeftButton);
+    driven.type("ptOtherPhases", other);
+    driven.control<QComboBox>("ptMode")->setCurrentIndex(mode);
+    driven.press("ptCompute");
+    QTRY_VERIFY_WITH_TIMEOUT(!view->computing(), 60000);
+    const QString message = driven.control<QLabel>("ptMessage")->text();
+    QVERIFY2(message.contains(words), qPrintable(message));
+    QCOMPARE(view->outcome().has_value(), computed);
+    QCOMPARE(driven.errors, QStringList());  // in the tab, not in a box
+    if (!other.isEmpty()) QCOMPARE(driven.control<QLabel>("ptOtherError")->isVisible(), !computed);
+  }
+
+  // The spreadsheet of two assemblages: choosing B checks its samples, and its result is the
+  // command line's row B.
+  void pt_assemblage_column_checks_its_samples() {
+    Driven driven(62);
+    QVERIFY(driven.show());
+    PtView* view = open_pt(driven, "metapelite_assemblages.csv");
+    auto* choice = driven.control<QComboBox>("ptAssemblage");
+    QVERIFY(choice->isVisible());
+    QCOMPARE(choice->count(), 2);
+    QCOMPARE(choice->itemText(1), QString("B (5 samples)"));
+    QCOMPARE(checked_samples(driven), QStringList());
+    choice->setFocus();
+    QTest::keyClick(choice, Qt::Key_Down);
+    QTest::keyClick(choice, Qt::Key_Down);
+    QCOMPARE(choice->currentIndex(), 1);
+    QCOMPARE(checked_samples(driven), (QStringList{"g-10", "bt-02", "ms-50", "pl-22", "st-34"}));
+    QTest::keyClick(choice, Qt::Key_Return);  // Enter in the controls computes
+    QTRY_VERIFY_WITH_TIMEOUT(!view->computing(), 60000);
+    QCOMPARE(driven.open_directories.size(), 1);  // and opens no Run
+    QVERIFY(view->outcome().has_value());
+    QCOMPARE(view->outcome()->name, std::string("B"));
+
+    QProcess cli;
+    cli.start(program(62).executable, {"--pt", path("metapelite_assemblages.csv")});
+    QVERIFY(cli.waitForFinished(60000));
+    const QMap<QString, QString> row =
+        table_row(contents(path("metapelite_assemblages_pt.csv")), 1);
+    QCOMPARE(row["assemblage"], QString("B"));
+    QCOMPARE(view->outcome()->result.fit.p_kbar, row["P_kbar"].toDouble());
+    QCOMPARE(view->outcome()->result.t_c, row["T_C"].toDouble());
+
+    // Unchecking one sample makes it no assemblage of the file.
+    driven.control<QTreeWidget>("ptSamples")
+        ->findItems("g-10", Qt::MatchExactly)[0]
+        ->setCheckState(0, Qt::Unchecked);
+    QCOMPARE(choice->currentIndex(), -1);
+  }
+
+  void pt_tab_order() {
+    Driven driven(62);
+    QVERIFY(driven.show());
+    PtView* view = open_pt(driven, "metapelite_assemblages.csv");
+    check_samples(driven, {"g-09", "bt-01", "ms-49", "pl-08", "st-33"});
+    QTest::keyClick(&driven.window(), Qt::Key_Enter, Qt::ControlModifier);
+    QTRY_VERIFY_WITH_TIMEOUT(!view->computing(), 60000);      // so that Export and Save take focus
+    driven.control<QComboBox>("ptMode")->setCurrentIndex(1);  // and the given T
+    driven.control<QTabBar>("tabBar")->setFocus();
+    QStringList order;
+    for (int i = 0; i < 21; ++i) {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+      order << QApplication::focusWidget()->objectName();
+    }
+    QCOMPARE(order, (QStringList{
+                        "ptAssemblage",   "ptSamples",     "pt_q",   "pt_ky",      "pt_sill",
+                        "pt_and",         "pt_ru",         "pt_H2O", "pt_CO2",     "ptOtherPhases",
+                        "ptActivityH2O",  "ptActivityCO2", "ptMode", "ptGiven",    "ptIndependent",
+                        "ptCompute",      "ptExport",      "ptSave", "ptPagesBar", "pressureEdit",
+                        "temperatureEdit"}));
+    // The page shown takes its place after its tab.
+    driven.control<QTabWidget>("ptPages")->setCurrentIndex(2);
+    driven.control<QTabBar>("ptPagesBar")->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget()->objectName(), QString("ptEndMembers"));
+  }
+
  private:
   static void add_programs() {
     QTest::addColumn<int>("set");
@@ -926,6 +1266,33 @@ class MainWindowTest : public QObject {
   };
 
   QString path(const char* name) const { return dir_->filePath(QLatin1String(name)); }
+
+  // Runs a copy of an example and shows the P–T tab.
+  PtView* open_pt(Driven& driven, const char* example) {
+    QFile::copy(QStringLiteral(DOVREL_EXAMPLES "/") + example, path(example));
+    driven.input = path(example);
+    driven.run();
+    auto* tabs = driven.control<QTabWidget>("tabs");
+    auto* view = driven.control<PtView>("ptView");
+    tabs->setCurrentWidget(view);
+    return view;
+  }
+  static void check_samples(Driven& driven, const QStringList& names) {
+    auto* list = driven.control<QTreeWidget>("ptSamples");
+    for (const QString& name : names) {
+      const QList<QTreeWidgetItem*> items = list->findItems(name, Qt::MatchExactly);
+      QCOMPARE(items.size(), 1);
+      items[0]->setCheckState(0, Qt::Checked);
+    }
+  }
+  static QStringList checked_samples(Driven& driven) {
+    auto* list = driven.control<QTreeWidget>("ptSamples");
+    QStringList names;
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+      if (list->topLevelItem(i)->checkState(0) == Qt::Checked)
+        names << list->topLevelItem(i)->text(0);
+    return names;
+  }
   QStringList files() const { return QDir(dir_->path()).entryList(QDir::Files, QDir::Name); }
   Snapshot snapshot(Driven& driven) const {
     Snapshot s;

@@ -1,0 +1,16 @@
+// The colours of the window's charts: they stay apart on screen and in print (Okabe and Ito's
+// palette).
+#pragma once
+
+#include <array>
+
+#include <QColor>
+
+namespace dovrel {
+
+inline const std::array<QColor, 8> kSeriesColours{
+    QColor(0x00, 0x72, 0xb2), QColor(0xd5, 0x5e, 0x00), QColor(0x00, 0x9e, 0x73),
+    QColor(0xcc, 0x79, 0xa7), QColor(0xe6, 0x9f, 0x00), QColor(0x56, 0xb4, 0xe9),
+    QColor(0x00, 0x00, 0x00), QColor(0xf0, 0xe4, 0x42)};
+
+}  // namespace dovrel
