@@ -38,8 +38,10 @@
 #include <QVBoxLayout>
 
 #include "app/front_end.hpp"
+#include "app/window/file_names.hpp"
 #include "app/window/plot_view.hpp"
 #include "app/window/pt_view.hpp"
+#include "app/window/words.hpp"
 #include "run/run.hpp"
 
 namespace dovrel {
@@ -60,7 +62,7 @@ constexpr qint64 kShownReportBytes = qint64{4} << 20;
 constexpr QMargins kFrameAllowance(8, 32, 8, 8);
 const QColor kMaroon(0x80, 0x00, 0x00);
 const QColor kTeal(0x00, 0x80, 0x80);
-const QString kFilter = QStringLiteral("Text Files (*.txt);;All Files (*)");
+const QString kReportFilter = QStringLiteral("Text Files (*.txt);;All Files (*)");
 // The widest values the P and T fields are made to show whole.
 const QString kWidestPressure = QStringLiteral("12.50");
 const QString kWidestTemperature = QStringLiteral("1050.5");
@@ -170,20 +172,25 @@ QString summary_text(const RunOutcome& outcome, const QString& input,
                                  .arg(settings.pressure_kbar)
                                  .arg(settings.temperature_c);
   if (const auto& summary = outcome.summary) {
-    lines << QStringLiteral("Run of %1 at %2: %3 samples, %4 evaluated, %5 skipped (%6 with an "
+    lines << QStringLiteral("Run of %1 at %2: %3, %4 evaluated, %5 skipped (%6 with an "
                             "unknown mineral code).")
-                 .arg(input, conditions)
-                 .arg(summary->samples)
+                 .arg(input, conditions,
+                      counted(static_cast<qint64>(summary->samples), QStringLiteral("sample")))
                  .arg(summary->evaluated)
                  .arg(summary->skipped)
                  .arg(summary->unknown_codes);
   } else {
     lines << (outcome.cancelled
-                  ? QStringLiteral("The run of %1 was cancelled after %2 samples.")
-                        .arg(input)
-                        .arg(outcome.samples_done)
+                  ? QStringLiteral("The run of %1 was cancelled after %2.")
+                        .arg(input, counted(static_cast<qint64>(outcome.samples_done),
+                                            QStringLiteral("sample")))
                   : QStringLiteral("The run of %1 failed: %2")
                         .arg(input, QString::fromLocal8Bit(outcome.error.c_str())));
+  }
+  // Run all the same, but said where it is read next: bar or kelvin typed by mistake.
+  if (const auto warning = conditions_warning(settings))
+    lines << QStringLiteral("Check the conditions: ") + QString::fromStdString(*warning);
+  if (!outcome.summary) {
     lines << QStringLiteral("No output file was changed.");
     lines << (shown_report.isEmpty()
                   ? QStringLiteral("No report is shown.")
@@ -216,6 +223,14 @@ QString summary_text(const RunOutcome& outcome, const QString& input,
 }
 
 }  // namespace
+
+QString analysis_filter() {
+  return QStringLiteral("Analyses (*.txt *.csv *.tsv *.xlsx);;") + kReportFilter;
+}
+
+QSize initial_size(const QRect& available, const QSize& minimum) {
+  return (available.size() * 2 / 3).expandedTo(minimum);
+}
 
 QRect fit_on_screen(const QRect& frame, const QSize& minimum, const QRect& available) {
   QRect fitted(frame.topLeft(), frame.size().boundedTo(available.size()).expandedTo(minimum));
@@ -264,7 +279,8 @@ MainWindow::MainWindow(const ModelSet& set, const WindowLook& look, QWidget* par
   setTabOrder(report_, summary_);
   setTabOrder(summary_, save_as_);
   setTabOrder(save_as_, csv_tables_);
-  setTabOrder(csv_tables_, tabs_->tabBar());
+  setTabOrder(csv_tables_, workbook_);
+  setTabOrder(workbook_, tabs_->tabBar());
 
   const auto shortcut = [this](const QKeySequence& keys, auto action) {
     connect(new QShortcut(keys, this), &QShortcut::activated, this, action);
@@ -286,7 +302,10 @@ MainWindow::MainWindow(const ModelSet& set, const WindowLook& look, QWidget* par
   setMinimumSize(controls.right() + controls.left(), kHeaderHeight + kMinimumReportHeight +
                                                          tabs_->tabBar()->sizeHint().height());
   resize(kClientWidth, kClientHeight);
-  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+  const QScreen* screen = QGuiApplication::screenAt(QPoint(look.left, look.top));
+  if (screen == nullptr) screen = QGuiApplication::primaryScreen();
+  if (screen != nullptr) {
+    resize(initial_size(screen->availableGeometry(), minimumSize()));
     const QRect wanted = QRect(QPoint(look.left, look.top), size()) + kFrameAllowance;
     const QRect fitted = fit_on_screen(wanted, minimumSize().grownBy(kFrameAllowance),
                                        screen->availableGeometry()) -
@@ -300,17 +319,13 @@ MainWindow::MainWindow(const ModelSet& set, const WindowLook& look, QWidget* par
   connect(save_as_, &QPushButton::clicked, this, [this] { save_as(); });
 
   dialogs_.open_analysis = [this](const QString& directory) {
-    QFileDialog dialog(this, QStringLiteral("Open"), directory, kFilter);
+    QFileDialog dialog(this, QStringLiteral("Open"), directory, analysis_filter());
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setViewMode(QFileDialog::Detail);
     return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
   };
   dialogs_.save_report = [this](const QString& proposed) {
-    QFileDialog dialog(this, QStringLiteral("Save As"), QString(), kFilter);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setViewMode(QFileDialog::Detail);
-    if (!proposed.isEmpty()) dialog.selectFile(proposed);
-    return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
+    return ask_save_name(this, QStringLiteral("Save As"), kReportFilter, proposed);
   };
   dialogs_.show_error = [this](const QString& message) {
     QMessageBox::critical(this, windowTitle(), message);
@@ -328,9 +343,10 @@ QWidget* MainWindow::make_header(const WindowLook& look) {
   set_colour(title, QPalette::WindowText, kMaroon);
   // 72 pixels hold neither name at these heights: widen rather than cut the program's name.
   title->resize(std::max(title->width(), title->sizeHint().width()), title->height());
-  label(header, "subtitle", QStringLiteral("Activity-composition program for minerals."), 128,
-        35, 336, 14)
-      ->setFont(font_of(QStringLiteral("Trebuchet MS"), kSubtitlePixels));
+  QLabel* subtitle = label(header, "subtitle",
+                           QStringLiteral("Activity-composition program for minerals."), 128, 35,
+                           336, 14);
+  subtitle->setFont(font_of(QStringLiteral("Trebuchet MS"), kSubtitlePixels));
 
   run_ = button(header, "runButton", QStringLiteral("Run"), 8);
   button(header, "closeButton", QStringLiteral("Close"), 88);
@@ -340,6 +356,12 @@ QWidget* MainWindow::make_header(const WindowLook& look) {
   // BASE_activities.csv.
   csv_tables_ = place(new QCheckBox(QStringLiteral("CSV tables"), header), "csvTables", 8, 33,
                       110, 16);
+  // Under Save As, where the subtitle leaves room: BASE.xlsx with the same tables.
+  workbook_ = place(new QCheckBox(QStringLiteral("Workbook"), header), "workbook", 512, 33, 0,
+                    16);
+  workbook_->resize(workbook_->sizeHint().width(), workbook_->height());
+  workbook_->setToolTip(QStringLiteral("Also write the CSV tables as one Excel workbook, "
+                                       "BASE.xlsx"));
   if (look.run_is_default) {
     set_colour(run_, QPalette::Button, kTeal);
     run_->setDefault(true);
@@ -445,6 +467,7 @@ void MainWindow::run() {
   settings.pressure_kbar = *pressure;
   settings.temperature_c = *temperature;
   settings.csv_tables = csv_tables_->isChecked();
+  settings.workbook = workbook_->isChecked();
   settings.jobs = 0;  // one thread per core, as on the command line
   if (const auto error = conditions_error(settings)) {
     dialogs_.show_error(QString::fromStdString(*error));
@@ -466,15 +489,17 @@ void MainWindow::run() {
 }
 
 void MainWindow::show_progress(const RunProgress& progress) {
+  const QString done =
+      counted(static_cast<qint64>(progress.samples_done), QStringLiteral("sample"));
   if (progress.bytes_total > 0) {
     progress_->setRange(0, 1000);
     progress_->setValue(static_cast<int>(1000.0 * static_cast<double>(progress.bytes_read) /
                                          static_cast<double>(progress.bytes_total)));
-    progress_->setFormat(QStringLiteral("%1 samples, %p% of the file").arg(progress.samples_done));
+    progress_->setFormat(QStringLiteral("%1, %p% of the file").arg(done));
   } else {
     progress_->setRange(0, 0);  // the size is unknown: a busy bar
   }
-  progress_->setToolTip(QStringLiteral("%1 samples read").arg(progress.samples_done));
+  progress_->setToolTip(QStringLiteral("%1 read").arg(done));
 }
 
 void MainWindow::run_ended(RunOutcome outcome) {
@@ -492,11 +517,11 @@ void MainWindow::run_ended(RunOutcome outcome) {
     pt_->show_run(std::move(outcome.samples), outcome.summary->samples, running_input_);
   const QString shown = save_as_->isEnabled() ? QFileInfo(proposed_save_).fileName() : QString();
   QString summary = summary_text(outcome, running_input_, running_settings_, shown);
-  if (!cut_report_file_.isEmpty())
-    summary += QStringLiteral("\nThe Report tab shows the first %1 MB of the report's %2 MB; "
-                              "Save As writes the whole report.")
-                   .arg(kShownReportBytes >> 20)
-                   .arg(static_cast<double>(cut_report_size_) / (1 << 20), 0, 'f', 1);
+  if (!cut_report_file_.isEmpty())  // first, where it is read before the report
+    summary.prepend(QStringLiteral("The Report tab shows the first %1 MB of the report's %2 MB; "
+                                   "Save As writes the whole report.\n")
+                        .arg(kShownReportBytes >> 20)
+                        .arg(static_cast<double>(cut_report_size_) / (1 << 20), 0, 'f', 1));
   summary_->setPlainText(summary);
   if (summary_->isHidden()) {  // first shown: a few lines, the report keeps the rest
     summary_->show();

@@ -80,6 +80,7 @@ class MainWindow : public QWidget {
   QPushButton* run_ = nullptr;
   QPushButton* save_as_ = nullptr;
   QCheckBox* csv_tables_ = nullptr;
+  QCheckBox* workbook_ = nullptr;
   QTabWidget* tabs_ = nullptr;
   QPlainTextEdit* report_ = nullptr;
   QPlainTextEdit* summary_ = nullptr;
@@ -91,6 +92,13 @@ class MainWindow : public QWidget {
   PtView* pt_ = nullptr;  // dovrel62 only: the P–T dataset belongs to model set 62
   RunThread run_thread_;
 };
+
+// The open dialog's filters: the analyses the run reads first.
+QString analysis_filter();
+
+// The window's first size on a screen of `available`: two thirds of it, and `minimum` at
+// least.
+QSize initial_size(const QRect& available, const QSize& minimum);
 
 // Where a window whose frame would cover `frame` opens: moved, and shrunk no further than
 // `minimum`, so that it lies within `available` as far as it can.

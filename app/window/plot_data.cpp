@@ -10,7 +10,6 @@ namespace dovrel {
 namespace {
 
 constexpr std::size_t kDefaultCations = 4;
-constexpr double kPresentCation = 0.005;  // below this, a cation prints as 0.000 or 0.00x
 
 // The activity and sd of each end-member as the report prints them, and nothing where it
 // prints dashes.
@@ -79,7 +78,7 @@ std::vector<std::string> choices(const std::vector<PlotSample>& samples, Mineral
   for (std::size_t i = 0; i < kOxideCount; ++i) {
     bool present = false;
     for_each_of(samples, mineral, [&](const PlotSample& sample) {
-      present = present || sample.cations[i] >= kPresentCation;
+      present = present || sample.cations[i] != 0;
     });
     if (present) names.push_back(cation_name(static_cast<Cation>(i)));
   }

@@ -44,7 +44,7 @@ struct Series {
 std::vector<Mineral> minerals_in(const std::vector<PlotSample>& samples);
 
 // What can be chosen for a mineral: its end-members that have an activity in some sample, or
-// its cations that are present in some sample, in their usual order.
+// its cations that are not zero in some sample (a trace of Cr or K too), in their usual order.
 std::vector<std::string> choices(const std::vector<PlotSample>& samples, Mineral mineral,
                                  Quantity quantity);
 

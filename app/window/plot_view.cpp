@@ -1,8 +1,10 @@
 #include "app/window/plot_view.hpp"
 
+#include <algorithm>
+#include <cmath>
+
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QHBoxLayout>
@@ -12,7 +14,9 @@
 #include <QVBoxLayout>
 #include <qcustomplot.h>
 
+#include "app/window/file_names.hpp"
 #include "app/window/palette.hpp"
+#include "app/window/words.hpp"
 
 namespace dovrel {
 
@@ -48,6 +52,51 @@ QString axis_title(Quantity quantity, const std::vector<PlotSample>& samples, Mi
 }
 
 }  // namespace
+
+SampleTicker::SampleTicker(QCPAxis* axis, const std::vector<std::string>& names) : axis_(axis) {
+  const QFontMetrics metrics(axis->tickLabelFont());
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    const QString name = QString::fromStdString(names[i]);
+    addTick(static_cast<double>(i + 1), name);
+    widest_ = std::max(widest_, metrics.boundingRect(name).width());
+  }
+  height_ = metrics.height();
+}
+
+int SampleTicker::step(double axis_pixels) const {
+  constexpr double kGap = 4;  // pixels between neighbouring labels
+  const double pixels_per_sample = axis_pixels / std::max(axis_->range().size(), 1.0);
+  const double angle = qDegreesToRadians(std::abs(axis_->tickLabelRotation()));
+  // Labels side by side need their width along the axis; slanted ones, parallel strips, need
+  // their height across the slant; whichever asks less.
+  double needed = std::numeric_limits<double>::infinity();
+  if (std::cos(angle) > 1e-9) needed = (widest_ + kGap) / std::cos(angle);
+  if (std::sin(angle) > 1e-9) needed = std::min(needed, (height_ + kGap) / std::sin(angle));
+  if (pixels_per_sample <= 0) return 1;
+  return std::max(1, static_cast<int>(std::ceil(needed / pixels_per_sample)));
+}
+
+bool SampleTicker::laid_out() {
+  QCustomPlot* plot = axis_->parentPlot();
+  margin_ = plot->viewport().width() - axis_->axisRect()->width();
+  return step(axis_->axisRect()->width()) != used_step_;
+}
+
+double SampleTicker::axis_pixels() const {
+  // Ticks are made before the chart is laid out for its new size (a resize, an export): the
+  // axis gets what the margins around it left it last time.
+  if (margin_ < 0) return axis_->axisRect()->width();
+  return axis_->parentPlot()->viewport().width() - margin_;
+}
+
+QVector<double> SampleTicker::createTickVector(double, const QCPRange& range) {
+  used_step_ = step(axis_pixels());
+  QVector<double> ticks;
+  for (auto tick = mTicks.constBegin(); tick != mTicks.constEnd(); ++tick)
+    if (range.contains(tick.key()) && (static_cast<int>(tick.key()) - 1) % used_step_ == 0)
+      ticks << tick.key();
+  return ticks;
+}
 
 PlotView::PlotView(QWidget* parent) : QWidget(parent) {
   mineral_ = new QComboBox(this);
@@ -106,9 +155,15 @@ PlotView::PlotView(QWidget* parent) : QWidget(parent) {
     if (!path.isEmpty() && !export_to(path))
       chart_->setToolTip(QStringLiteral("Could not write %1").arg(path));
   });
+  connect(chart_, &QCustomPlot::afterLayout, this, [this] {
+    // The labels were thinned for the axis's length before the layout: again if it changed.
+    if (auto* ticker = dynamic_cast<SampleTicker*>(chart_->xAxis->ticker().data());
+        ticker != nullptr && ticker->laid_out())
+      chart_->replot(QCustomPlot::rpQueuedReplot);
+  });
   ask_export_path = [this] {
-    return QFileDialog::getSaveFileName(this, QStringLiteral("Export the chart"), QString(),
-                                        QStringLiteral("PNG image (*.png);;PDF document (*.pdf)"));
+    return ask_save_name(this, QStringLiteral("Export the chart"),
+                         QStringLiteral("PNG image (*.png);;PDF document (*.pdf)"));
   };
   show_run({}, QString(), QString());
 }
@@ -121,9 +176,10 @@ void PlotView::show_run(std::vector<PlotSample> samples, const QString& file_nam
   const QSignalBlocker blocker(mineral_);
   mineral_->clear();
   for (const Mineral mineral : minerals_in(samples_))
-    mineral_->addItem(QStringLiteral("%1 (%2 samples)")
-                          .arg(qstring(kMineralCodes[mineral]))
-                          .arg(sample_names(samples_, mineral).size()),
+    mineral_->addItem(QStringLiteral("%1 (%2)").arg(
+                          qstring(kMineralCodes[mineral]),
+                          counted(static_cast<qint64>(sample_names(samples_, mineral).size()),
+                                  QStringLiteral("sample"))),
                       static_cast<int>(mineral));
   mineral_chosen();
 }
@@ -165,12 +221,9 @@ void PlotView::redraw() {
   title->setText(QStringLiteral("%1 samples of %2\nat %3")
                      .arg(qstring(kMineralCodes[mineral]), file_name, conditions_));
 
-  QSharedPointer<QCPAxisTickerText> ticker(new QCPAxisTickerText);
-  for (std::size_t i = 0; i < names.size(); ++i)
-    ticker->addTick(static_cast<double>(i + 1), QString::fromStdString(names[i]));
-  chart_->xAxis->setTicker(ticker);
   chart_->xAxis->setTickLabelRotation(names.size() > kLabelsBeforeRotating ? 45 : 0);
   chart_->xAxis->setRange(0.5, static_cast<double>(names.size()) + 0.5);
+  chart_->xAxis->setTicker(QSharedPointer<SampleTicker>(new SampleTicker(chart_->xAxis, names)));
   chart_->yAxis->setLabel(axis_title(quantity, samples_, mineral));
 
   const bool logarithmic = logarithmic_->isChecked();
@@ -209,7 +262,8 @@ void PlotView::redraw() {
   chart_->replot();
 }
 
-bool PlotView::export_to(const QString& path) {
+bool PlotView::export_to(const QString& path_typed) {
+  const QString path = with_suffix(path_typed, QStringLiteral("png"));
   if (QFileInfo(path).suffix().compare(QStringLiteral("pdf"), Qt::CaseInsensitive) == 0)
     return chart_->savePdf(path, kExportWidth, kExportHeight);
   return chart_->savePng(path, kExportWidth, kExportHeight, kPngScale);

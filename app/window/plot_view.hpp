@@ -8,15 +8,40 @@
 #include <QString>
 #include <QWidget>
 
+#include <qcustomplot.h>
+
 #include "app/window/plot_data.hpp"
 
 class QCheckBox;
 class QComboBox;
-class QCustomPlot;
 class QListWidget;
 class QPushButton;
 
 namespace dovrel {
+
+// The names of the samples under the x axis, at 1, 2, ...: every step-th of them, as many as
+// the axis holds without two labels overlapping.
+class SampleTicker : public QCPAxisTickerText {
+ public:
+  SampleTicker(QCPAxis* axis, const std::vector<std::string>& names);
+
+  // Show every step-th label on an axis this many pixels long.
+  int step(double axis_pixels) const;
+  // Called once the chart is laid out: true when the labels want thinning anew.
+  bool laid_out();
+
+ protected:
+  QVector<double> createTickVector(double tick_step, const QCPRange& range) override;
+
+ private:
+  double axis_pixels() const;
+
+  QCPAxis* axis_;
+  int widest_ = 0;
+  int height_ = 0;
+  int margin_ = -1;  // the chart's width beside the axis when last laid out
+  int used_step_ = 1;
+};
 
 class PlotView : public QWidget {
  public:
@@ -27,7 +52,8 @@ class PlotView : public QWidget {
   void show_run(std::vector<PlotSample> samples, const QString& file_name,
                 const QString& conditions);
 
-  // Writes the chart as PNG, or PDF, by the name's suffix. False when it cannot.
+  // Writes the chart as PNG, or PDF, by the name's suffix (PNG, and its suffix added, for a
+  // name without one). False when it cannot.
   bool export_to(const QString& path);
 
   // Asks for the file to export to; replaceable so that tests can answer. Empty: cancelled.

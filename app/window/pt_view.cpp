@@ -9,7 +9,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QGridLayout>
@@ -32,6 +31,7 @@
 #include <fmt/format.h>
 #include <qcustomplot.h>
 
+#include "app/window/file_names.hpp"
 #include "app/window/palette.hpp"
 #include "app/window/pt_form.hpp"
 
@@ -62,11 +62,6 @@ QString fixed(double value, int decimals) { return QString::number(value, 'f', d
 
 QString fixed(const std::optional<double>& value, int decimals) {
   return value ? fixed(*value, decimals) : QStringLiteral("-");
-}
-
-QString with_suffix(const QString& path, const char* suffix) {
-  return QFileInfo(path).suffix().isEmpty() ? path + QLatin1Char('.') + QLatin1String(suffix)
-                                            : path;
 }
 
 QColor line_colour(std::size_t reaction) { return kSeriesColours[reaction % kLineColours]; }
@@ -296,23 +291,12 @@ PtView::PtView(const ModelSet& set, const QLineEdit& pressure, const QLineEdit& 
   layout->addWidget(splitter);
 
   ask_export_path = [this] {
-    QFileDialog dialog(this, QStringLiteral("Export the diagram"), QString(),
-                       QStringLiteral("PNG image (*.png);;PDF document (*.pdf)"));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setDefaultSuffix(QStringLiteral("png"));
-    connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString& filter) {
-      dialog.setDefaultSuffix(filter.contains(QLatin1String("pdf")) ? QStringLiteral("pdf")
-                                                                    : QStringLiteral("png"));
-    });
-    return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
+    return ask_save_name(this, QStringLiteral("Export the diagram"),
+                         QStringLiteral("PNG image (*.png);;PDF document (*.pdf)"));
   };
   ask_report_path = [this](const QString& proposed) {
-    QFileDialog dialog(this, QStringLiteral("Save the P-T report"), QString(),
-                       QStringLiteral("Text Files (*.txt);;All Files (*)"));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setDefaultSuffix(QStringLiteral("txt"));
-    if (!proposed.isEmpty()) dialog.selectFile(proposed);
-    return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
+    return ask_save_name(this, QStringLiteral("Save the P-T report"),
+                         QStringLiteral("Text Files (*.txt);;All Files (*)"), proposed);
   };
   show_run({}, 0, QString());
 }
@@ -419,7 +403,8 @@ QWidget* PtView::make_controls() {
   connect(export_, &QPushButton::clicked, this, [this] {
     const QString path = ask_export_path();
     if (!path.isEmpty() && !export_diagram(path))
-      say(QStringLiteral("Could not write %1.").arg(with_suffix(path, "png")), true);
+      say(QStringLiteral("Could not write %1.").arg(with_suffix(path, QStringLiteral("png"))),
+          true);
   });
   save_ = new QPushButton(QStringLiteral("Save report..."), controls_);
   save_->setObjectName(QStringLiteral("ptSave"));
@@ -428,7 +413,8 @@ QWidget* PtView::make_controls() {
   connect(save_, &QPushButton::clicked, this, [this] {
     const QString path = ask_report_path(from_path(pt_output_paths(description_.file).report));
     if (!path.isEmpty() && !save_report(path))
-      say(QStringLiteral("Could not write %1.").arg(with_suffix(path, "txt")), true);
+      say(QStringLiteral("Could not write %1.").arg(with_suffix(path, QStringLiteral("txt"))),
+          true);
   });
 
   auto* assemblage_row = new QHBoxLayout;
@@ -864,7 +850,7 @@ void PtView::show_line_tip(QMouseEvent* event) {
 
 bool PtView::export_diagram(const QString& path) {
   if (!diagram_ || !outcome_) return false;
-  const QString file = with_suffix(path, "png");
+  const QString file = with_suffix(path, QStringLiteral("png"));
   // A chart of its own, with a title and a legend that writes each reaction out: the figure
   // must stand without the tab.
   QCustomPlot chart;
@@ -899,7 +885,7 @@ bool PtView::save_report(const QString& path) {
   write_pt_report_heading(text, description_);
   write_pt_report_assemblage(text, description_, *outcome_);
   const std::string bytes = text.str();
-  QSaveFile file(with_suffix(path, "txt"));
+  QSaveFile file(with_suffix(path, QStringLiteral("txt")));
   return file.open(QIODevice::WriteOnly) &&
          file.write(bytes.data(), static_cast<qint64>(bytes.size())) ==
              static_cast<qint64>(bytes.size()) &&

@@ -24,9 +24,12 @@
 #include <QtTest>
 #include <QToolTip>
 
+#include "app/window/file_names.hpp"
 #include "app/window/main_window.hpp"
+#include "app/window/plot_data.hpp"
 #include "app/window/plot_view.hpp"
 #include "app/window/pt_view.hpp"
+#include "app/window/words.hpp"
 #include "pt/fit.hpp"
 #include "thermo/dataset.hpp"
 
@@ -244,6 +247,36 @@ void check_lines_hold(QCustomPlot* chart, const pt::PtResult& result) {
   QVERIFY2(lines >= 4, qPrintable(QString::number(lines)));
 }
 
+// The x axis's tick labels as drawn, each its text's box turned by the labels' rotation about
+// its tick: how many, and the first two neighbours that overlap.
+struct TickLabels {
+  int shown = 0;
+  QString overlap;  // the first two that overlap, if any
+};
+
+TickLabels tick_labels(QCPAxis* axis) {
+  const QFontMetrics metrics(axis->tickLabelFont());
+  TickLabels labels;
+  QPolygonF previous;
+  QString previous_text;
+  for (int i = 0; i < axis->tickVector().size(); ++i) {
+    const QString text = axis->tickVectorLabels().value(i);
+    if (text.isEmpty()) continue;
+    ++labels.shown;
+    const QRectF box = metrics.boundingRect(text);
+    const QPolygonF drawn = QTransform()
+                                .translate(axis->coordToPixel(axis->tickVector()[i]), 0)
+                                .rotate(axis->tickLabelRotation())
+                                .map(QPolygonF(QRectF(-box.width() / 2, 0, box.width(),
+                                                      box.height())));
+    if (labels.overlap.isEmpty() && !previous.isEmpty() && previous.intersects(drawn))
+      labels.overlap = previous_text + " and " + text;
+    previous = drawn;
+    previous_text = text;
+  }
+  return labels;
+}
+
 }  // namespace
 
 class MainWindowTest : public QObject {
@@ -398,9 +431,10 @@ class MainWindowTest : public QObject {
     QVERIFY(shown.endsWith('\n'));
     QVERIFY(report.startsWith(shown));
     const QString summary = driven.control<QPlainTextEdit>("summary")->toPlainText();
-    QVERIFY2(summary.endsWith(QString("The Report tab shows the first 4 MB of the report's %1 MB; "
-                                      "Save As writes the whole report.")
-                                  .arg(report.size() / 1048576.0, 0, 'f', 1)),
+    QVERIFY2(summary.startsWith(
+                 QString("The Report tab shows the first 4 MB of the report's %1 MB; "
+                         "Save As writes the whole report.\nRun of ")
+                     .arg(report.size() / 1048576.0, 0, 'f', 1)),
              qPrintable(summary));
 
     auto* memo = driven.control<QPlainTextEdit>("report");
@@ -494,7 +528,9 @@ class MainWindowTest : public QObject {
     QVERIFY(!memo->isReadOnly());
 
     QVERIFY(driven.show());
-    QCOMPARE(window.size(), QSize(609, 407));
+    QCOMPARE(window.size(), QSize(1280 * 2 / 3, 900 * 2 / 3));
+    window.resize(609, 407);
+    QTRY_COMPARE(window.size(), QSize(609, 407));
     QCOMPARE(driven.control<QFrame>("header")->geometry(), QRect(0, 0, 609, 49));
     QCOMPARE(run->geometry(), QRect(8, 13, 75, 20));
     // The report fills the window below the header, above the tab bar of Report and Plot.
@@ -548,8 +584,8 @@ class MainWindowTest : public QObject {
       order << QApplication::focusWidget()->objectName();
     }
     QCOMPARE(order, (QStringList{"temperatureEdit", "runButton", "closeButton", "report",
-                                 "summary", "saveAsButton", "csvTables", "tabBar",
-                                 "pressureEdit"}));
+                                 "summary", "saveAsButton", "csvTables", "workbook",
+                                 "tabBar"}));
   }
 
   void close_ends_the_window() {
@@ -734,6 +770,8 @@ class MainWindowTest : public QObject {
     Driven driven(set);
     QVERIFY(driven.show());
     MainWindow& window = driven.window();
+    const QSize minimum = window.minimumSize();
+    QCOMPARE(window.size(), initial_size(window.screen()->availableGeometry(), minimum));
     QVERIFY2(window.screen()->availableGeometry().contains(window.frameGeometry()),
              qPrintable(QString("%1,%2 %3x%4")
                             .arg(window.frameGeometry().x())
@@ -762,6 +800,168 @@ class MainWindowTest : public QObject {
     const QString text = driven.control<QPlainTextEdit>("summary")->toPlainText();
     QVERIFY2(text.contains(path("fo90_formula.csv")) && text.contains(path("fo90_activities.csv")),
              qPrintable(text));
+    QVERIFY(!QFile::exists(path("fo90.xlsx")));
+  }
+
+  void workbook_when_checked() {
+    Driven driven(62);
+    driven.input = path("fo90.txt");
+    driven.control<QCheckBox>("workbook")->setChecked(true);
+    driven.run();
+    QCOMPARE(driven.errors, QStringList());
+    QVERIFY(contents(path("fo90.xlsx")).startsWith("PK"));  // a zip, as workbooks are
+    QVERIFY(!QFile::exists(path("fo90_formula.csv")));
+    const QString text = driven.control<QPlainTextEdit>("summary")->toPlainText();
+    QVERIFY2(text.contains(path("fo90.xlsx")), qPrintable(text));
+  }
+
+  void open_dialog_offers_every_analysis_format() {
+    const QStringList filters = analysis_filter().split(";;");
+    QCOMPARE(filters.first(), QString("Analyses (*.txt *.csv *.tsv *.xlsx)"));
+    QCOMPARE(filters.last(), QString("All Files (*)"));
+  }
+
+  void two_thirds_of_the_screen_data() {
+    QTest::addColumn<QRect>("available");
+    QTest::addColumn<QSize>("minimum");
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("1280 x 900") << QRect(0, 0, 1280, 900) << QSize(600, 200) << QSize(853, 600);
+    QTest::newRow("beside a panel") << QRect(64, 0, 1856, 1050) << QSize(600, 200)
+                                    << QSize(1237, 700);
+    QTest::newRow("scale 2") << QRect(0, 0, 640, 450) << QSize(600, 200) << QSize(600, 300);
+  }
+  void two_thirds_of_the_screen() {
+    QFETCH(QRect, available);
+    QFETCH(QSize, minimum);
+    QFETCH(QSize, size);
+    QCOMPARE(initial_size(available, minimum), size);
+  }
+
+  void suffix_of_the_chosen_format_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QString>("saved");
+    QTest::newRow("png") << "/d/chart" << "PNG image (*.png)" << "/d/chart.png";
+    QTest::newRow("pdf") << "/d/chart" << "PDF document (*.pdf)" << "/d/chart.pdf";
+    QTest::newRow("own kept") << "/d/chart.pdf" << "PNG image (*.png)" << "/d/chart.pdf";
+    QTest::newRow("dot in a folder") << "/d.v2/report" << "Text Files (*.txt)"
+                                     << "/d.v2/report.txt";
+    QTest::newRow("all files") << "/d/report" << "All Files (*)" << "/d/report";
+    QTest::newRow("cancelled") << "" << "Text Files (*.txt)" << "";
+  }
+  void suffix_of_the_chosen_format() {
+    QFETCH(QString, typed);
+    QFETCH(QString, filter);
+    QFETCH(QString, saved);
+    QCOMPARE(with_suffix(typed, filter_suffix(filter)), saved);
+  }
+
+  // One sample is counted as one, in the summary and in the Plot tab.
+  void one_sample() {
+    QCOMPARE(counted(1, "sample"), QString("1 sample"));
+    QCOMPARE(counted(0, "sample"), QString("0 samples"));
+    Driven driven(2);
+    driven.input = path("fo90.txt");
+    driven.run();
+    const QString text = driven.control<QPlainTextEdit>("summary")->toPlainText();
+    QVERIFY2(text.contains(": 1 sample, 1 evaluated, 0 skipped"), qPrintable(text));
+    QCOMPARE(driven.control<QComboBox>("plotMineral")->currentText(), QString("ol (1 sample)"));
+  }
+
+  // Every cation that is not zero in some sample can be plotted, a trace too.
+  void cation_choices_data() {
+    QTest::addColumn<double>("cr_first");
+    QTest::addColumn<double>("cr_second");
+    QTest::addColumn<bool>("offered");
+    QTest::newRow("zero") << 0.0 << 0.0 << false;
+    QTest::newRow("a trace in one") << 0.0 << 0.0004 << true;
+    QTest::newRow("plenty") << 0.2 << 0.3 << true;
+  }
+  void cation_choices() {
+    QFETCH(double, cr_first);
+    QFETCH(double, cr_second);
+    QFETCH(bool, offered);
+    std::vector<PlotSample> samples(2);
+    for (PlotSample& sample : samples) {
+      sample.mineral = Mineral{};
+      sample.cations[Si] = 3;
+    }
+    samples[0].cations[Cr] = cr_first;
+    samples[1].cations[Cr] = cr_second;
+    const std::vector<std::string> names = choices(samples, Mineral{}, Quantity::cations);
+    QCOMPARE(names, (offered ? std::vector<std::string>{"Si", "Cr"}
+                             : std::vector<std::string>{"Si"}));
+  }
+
+  // 1,000 samples in the smallest window and in an export: the sample names are thinned so
+  // that no two overlap, and still label the axis from its first sample on.
+  void sample_labels_stay_readable() {
+    QByteArray analyses = "SiO2 TiO2 Al2O3 Cr2O3 Fe2O3 FeO MnO MgO CaO Na2O K2O\n";
+    for (int i = 1; i <= 1000; ++i)
+      analyses += QString("ol Traverse-A-%1\n40.80 0.00 0.00 0.00 0.00 9.50 0.14 49.30 0.10 "
+                          "0.00 0.00\n").arg(i, 4, 10, QChar('0')).toLatin1();
+    QVERIFY(write(path("many.txt"), analyses));
+    Driven driven(62);
+    QVERIFY(driven.show());
+    driven.input = path("many.txt");
+    driven.run();
+    QCOMPARE(driven.errors, QStringList());
+    driven.control<QTabWidget>("tabs")->setCurrentIndex(1);
+    auto* chart = driven.control<QCustomPlot>("plotChart");
+    const auto check = [&](const char* where, int at_least) {
+      const TickLabels labels = tick_labels(chart->xAxis);
+      QVERIFY2(labels.overlap.isEmpty(), qPrintable(QString(where) + ": " + labels.overlap));
+      QVERIFY2(labels.shown >= at_least && labels.shown < 1000,
+               qPrintable(QString("%1: %2 labels").arg(where).arg(labels.shown)));
+      QCOMPARE(chart->xAxis->tickVectorLabels().first(), QString("Traverse-A-0001"));
+    };
+    for (const QSize size : {driven.window().minimumSize(), QSize(1200, 800)}) {
+      driven.window().resize(size);
+      QTRY_COMPARE(driven.window().size(), size);
+      QTest::qWait(50);  // the queued replot after the layout
+      chart->replot();
+      check("on screen", 5);
+    }
+
+    // In the export the labels are those of the exported chart's axis.
+    TickLabels exported;
+    QString first;
+    connect(chart, &QCustomPlot::afterLayout, chart, [&] {
+      if (chart->viewport().width() == 900) {
+        exported = tick_labels(chart->xAxis);
+        first = chart->xAxis->tickVectorLabels().value(0);
+      }
+    });
+    QVERIFY(driven.control<PlotView>("plot")->export_to(path("many")));
+    QCOMPARE(QImage(path("many.png")).size(), QSize(1800, 1200));
+    QVERIFY2(exported.overlap.isEmpty(), qPrintable(exported.overlap));
+    QVERIFY2(exported.shown >= 10, qPrintable(QString::number(exported.shown)));
+    QCOMPARE(first, QString("Traverse-A-0001"));
+  }
+
+  // Likely bar or kelvin: the run goes ahead, and the summary asks.
+  void unlikely_conditions_run_with_a_warning_data() {
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("warning");
+    QTest::newRow("P 150") << "pressureEdit" << "150" << "P = 150 kbar is above 100 kbar";
+    QTest::newRow("T 2500") << "temperatureEdit" << "2500" << "2500";
+  }
+  void unlikely_conditions_run_with_a_warning() {
+    QFETCH(QString, edit);
+    QFETCH(QString, text);
+    QFETCH(QString, warning);
+    Driven driven(62);
+    driven.input = path("fo90.txt");
+    driven.type(edit.toLatin1().constData(), text);
+    driven.run();
+    QCOMPARE(driven.errors, QStringList());
+    QVERIFY(QFile::exists(path("fo90_o.txt")));
+    const QStringList lines =
+        driven.control<QPlainTextEdit>("summary")->toPlainText().split('\n');
+    QVERIFY2(lines.value(1).startsWith("Check the conditions: ") &&
+                 lines.value(1).contains(warning),
+             qPrintable(lines.join('\n')));
   }
 
   void impossible_conditions_run_nothing_data() {
