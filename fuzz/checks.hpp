@@ -8,6 +8,9 @@
 #include <string>
 #include <string_view>
 
+#include "output/report.hpp"
+#include "run/run.hpp"
+
 namespace dovrel::fuzzing {
 
 [[noreturn]] inline void fail(const char* what, std::string_view detail) {
@@ -50,6 +53,31 @@ inline std::size_t count(std::string_view text, std::string_view what) {
        pos = text.find(what, pos + what.size()))
     ++n;
   return n;
+}
+
+// The report, the summary table and the equilith file of a run stay in step with its summary.
+inline void check_outputs_in_step(const RunSummary& summary, const std::string& r,
+                                  const std::string& t, const std::string& e) {
+  // A line of exactly 80 underscores opens each block (a sample code may hold underscores).
+  const std::string rule = "\n" + std::string(80, '_') + "\n";
+  check(count(r, rule) == summary.evaluated + summary.skipped, "one block per sample", r);
+  check(count(r, kUnknownCode) + count(r, kCannotEvaluate) == summary.skipped,
+        "every skipped sample has its note line", r);
+  // Oxide rows begin with blanks, which no name line can (its code is never empty); a wide
+  // value may leave no blank after the oxide name.
+  check(count(r, "\n  K2O") == summary.evaluated, "every reported sample has its rows", r);
+
+  // One table column per reported sample: a tab on each "Sample" row per column.
+  std::size_t columns = 0;
+  for (std::size_t pos = t.find("    Sample"); pos != std::string::npos;
+       pos = t.find("    Sample", pos + 1))
+    columns += count(std::string_view(t).substr(pos, t.find('\n', pos) - pos), "\t");
+  check(columns == summary.evaluated, "table in step with the report", t);
+
+  // Equilith: heading, one line per reported sample, components line, note, end mark.
+  check(count(e, "\n") == summary.evaluated + 4, "equilith file in step with the report", e);
+  check(e.rfind("\n% add your other end-members here\n*\n") == e.size() - 37,
+        "equilith closing lines", e);
 }
 
 }  // namespace dovrel::fuzzing

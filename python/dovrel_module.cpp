@@ -1,16 +1,20 @@
 // The Python module dovrel: the programs' evaluation of mineral analyses and their average
 // P–T, from Python and pandas, with the programs' numbers. Oxide values and DataFrames go
 // through the spreadsheet reader (its header names, cell markers and rules), the tables come
-// from the CSV writers, so nothing here has rules of its own. Nothing prints: the
-// order-equation solver's lines and the warnings are returned with the results. The GIL is
-// released while the models run.
+// from the CSV writers (read back as they are written, python/frames.hpp), so nothing here
+// has rules of its own. Nothing prints: the order-equation solver's lines and the warnings
+// are returned with the results. The GIL is released while the models run.
 #include <pybind11/pybind11.h>
+#include <pybind11/numpy.h>
 #include <pybind11/stl.h>
 #include <pybind11/stl/filesystem.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <initializer_list>
 #include <iterator>
@@ -31,6 +35,8 @@
 #include "output/csv_tables.hpp"
 #include "output/end_members.hpp"
 #include "output/pt_outputs.hpp"
+#include "python/frames.hpp"
+#include "run/files.hpp"
 #include "run/pt_run.hpp"
 #include "run/run.hpp"
 #include "run/vector_registers.hpp"
@@ -60,19 +66,6 @@ std::string oxide_names() {
   return names;
 }
 
-// Text from the core as a Python str: UTF-8, or Latin-1 where it is not valid UTF-8 (names
-// in analysis files written on older systems).
-py::str text(std::string_view bytes) {
-  const auto size = static_cast<Py_ssize_t>(bytes.size());
-  PyObject* decoded = PyUnicode_DecodeUTF8(bytes.data(), size, nullptr);
-  if (decoded == nullptr) {
-    PyErr_Clear();
-    decoded = PyUnicode_DecodeLatin1(bytes.data(), size, nullptr);
-  }
-  if (decoded == nullptr) throw py::error_already_set();
-  return py::reinterpret_steal<py::str>(decoded);
-}
-
 py::list texts(const std::vector<std::string>& lines) {
   py::list list;
   for (const std::string& line : lines) list.append(text(line));
@@ -85,6 +78,57 @@ py::list texts(const std::vector<std::string>& lines) {
   throw py::error_already_set();
 }
 
+std::string type_name(py::handle value) { return Py_TYPE(value.ptr())->tp_name; }
+
+// ---- arguments ----
+
+// An int or a float, numpy's included (numbers.Real).
+bool is_real_number(py::handle value) {
+  return PyFloat_Check(value.ptr()) || PyLong_Check(value.ptr()) ||
+         py::isinstance(value, py::module_::import("numbers").attr("Real"));
+}
+
+// The float of a real number; nothing (and no Python error set) where it is too large for one.
+std::optional<double> as_double(py::handle number) {
+  const double value = PyFloat_AsDouble(number.ptr());
+  if (value == -1 && PyErr_Occurred()) {
+    if (!PyErr_ExceptionMatches(PyExc_OverflowError)) throw py::error_already_set();
+    PyErr_Clear();
+    return std::nullopt;
+  }
+  return value;
+}
+
+// A number argument such as P: refused with a short TypeError where it is no number (True
+// counts as none), rather than with the list of signatures pybind11 would print.
+double number_argument(const char* name, py::handle value) {
+  if (PyBool_Check(value.ptr()) || !is_real_number(value))
+    throw py::type_error(fmt::format("{} must be a number, got {}", name, type_name(value)));
+  const std::optional<double> number = as_double(value);
+  if (!number) throw py::value_error(fmt::format("{} is too large for a float", name));
+  return *number;
+}
+
+std::optional<double> optional_number_argument(const char* name, py::handle value) {
+  if (value.is_none()) return std::nullopt;
+  return number_argument(name, value);
+}
+
+std::filesystem::path path_argument(const char* name, const py::object& value) {
+  if (!py::isinstance<py::str>(value) && !py::hasattr(value, "__fspath__"))
+    throw py::type_error(
+        fmt::format("{} must be a str or an os.PathLike, got {}", name, type_name(value)));
+  return value.cast<std::filesystem::path>();
+}
+
+// Conditions as the programs check them; the message where they cannot be computed with.
+std::optional<std::string> conditions_error_at(double pressure_kbar, double temperature_c) {
+  RunSettings settings;
+  settings.pressure_kbar = pressure_kbar;
+  settings.temperature_c = temperature_c;
+  return conditions_error(settings);
+}
+
 // The model set and the conditions of one call, checked as the programs check them.
 struct Setup {
   const ModelSet* set;
@@ -92,59 +136,99 @@ struct Setup {
   RunSettings settings;
 };
 
-Setup setup(double pressure_kbar, double temperature_c, int model_set) {
-  const ModelSet* set = model_set == 62  ? &set62_models()
-                        : model_set == 2 ? &set2_models()
-                                         : nullptr;
-  if (set == nullptr)
-    throw py::value_error("model_set must be 62 or 2, got " + std::to_string(model_set));
+Setup setup(py::handle pressure_kbar, py::handle temperature_c, py::handle model_set) {
+  if (PyBool_Check(model_set.ptr()) || !PyIndex_Check(model_set.ptr()))
+    throw py::type_error("model_set must be an int, got " + type_name(model_set));
+  const auto whole = py::reinterpret_steal<py::int_>(PyNumber_Index(model_set.ptr()));
+  if (!whole) throw py::error_already_set();
+  const int number = whole.equal(py::int_(62)) ? 62 : whole.equal(py::int_(2)) ? 2 : 0;
+  if (number == 0)
+    throw py::value_error("model_set must be 62 or 2, got " +
+                          py::repr(whole).cast<std::string>());
   RunSettings settings;
-  settings.pressure_kbar = pressure_kbar;
-  settings.temperature_c = temperature_c;
+  settings.pressure_kbar = number_argument("P", pressure_kbar);
+  settings.temperature_c = number_argument("T", temperature_c);
   if (const auto error = conditions_error(settings)) raise_value_error(*error);
-  return {set, model_set, settings};
+  return {number == 62 ? &set62_models() : &set2_models(), number, settings};
+}
+
+// Raises the failure to read a file: FileNotFoundError where it is not there (as Python's
+// open() raises it, with the path as given), else ValueError with the programs' message.
+[[noreturn]] void raise_file_error(const py::object& given, const std::filesystem::path& path,
+                                   std::string_view message) {
+  std::error_code ignored;
+  if (std::filesystem::status(path, ignored).type() == std::filesystem::file_type::not_found) {
+    const auto name = py::reinterpret_steal<py::object>(PyOS_FSPath(given.ptr()));
+    if (!name) throw py::error_already_set();
+    PyErr_SetObject(PyExc_FileNotFoundError,
+                    py::make_tuple(ENOENT, std::strerror(ENOENT), name).ptr());
+    throw py::error_already_set();
+  }
+  raise_value_error(message);
 }
 
 // ---- Python values to the spreadsheet reader ----
 
-// A table of Python values written as the spreadsheet reader reads tables: every header name
-// quoted, so that the delimiter is the comma whatever the names hold, and one line per row.
+// A cell that cannot be written for the reader: the message, naming its column.
+struct CellError {
+  std::string message;
+};
+
+std::string quoted_cell(std::string_view s) {
+  std::string q = "\"";
+  for (const char c : s) {
+    if (c == '"') q += '"';
+    q += (c == '\n' || c == '\r') ? ' ' : c;
+  }
+  return q + '"';
+}
+
+// A number in its shortest exact form; NaN is an empty cell.
+std::string number_cell(double value) { return std::isnan(value) ? "" : csv_number(value); }
+
+// None and NaN are empty cells; numbers in their shortest exact form; anything else as its
+// text (a marker such as "n.d." or a malformed cell for the reader to judge). Throws
+// CellError for an int too large for a float.
+std::string cell_text(py::handle value, std::string_view column) {
+  if (value.is_none()) return "";
+  if (PyUnicode_Check(value.ptr())) return quoted_cell(value.cast<std::string>());
+  if (is_real_number(value)) {
+    if (const std::optional<double> number = as_double(value)) return number_cell(*number);
+    throw CellError{fmt::format("column \"{}\": {} is too large for a float",
+                                column, type_name(value))};
+  }
+  return quoted_cell(py::str(value).cast<std::string>());
+}
+
+// A table written as the spreadsheet reader reads tables: every header name quoted, so that
+// the delimiter is the comma whatever the names hold, and one line per row. A table without
+// columns has a header of one empty name, which the reader refuses as it refuses a header
+// without oxides.
 class TableText {
  public:
   explicit TableText(const std::vector<std::string>& header) {
-    for (std::size_t i = 0; i < header.size(); ++i) text_ += (i ? "," : "") + quoted(header[i]);
+    for (std::size_t i = 0; i < header.size(); ++i)
+      text_ += (i ? "," : "") + quoted_cell(header[i]);
+    if (header.empty()) text_ += quoted_cell("");
     text_ += '\n';
   }
 
-  void add_row(const std::vector<py::handle>& cells) {
-    for (std::size_t i = 0; i < cells.size(); ++i) text_ += (i ? "," : "") + cell(cells[i]);
-    text_ += '\n';
+  void add_cell(std::string_view cell) {
+    if (!row_start_) text_ += ',';
+    text_ += cell;
+    row_start_ = false;
   }
 
-  const std::string& text() const { return text_; }
+  void end_row() {
+    text_ += '\n';
+    row_start_ = true;
+  }
+
+  std::string take() { return std::move(text_); }
 
  private:
-  static std::string quoted(std::string_view s) {
-    std::string q = "\"";
-    for (const char c : s) {
-      if (c == '"') q += '"';
-      q += (c == '\n' || c == '\r') ? ' ' : c;
-    }
-    return q + '"';
-  }
-
-  // None and NaN are empty cells; numbers in their shortest exact form; anything else as its
-  // text (a marker such as "n.d." or a malformed cell for the reader to judge).
-  static std::string cell(py::handle value) {
-    if (value.is_none()) return "";
-    if (PyNumber_Check(value.ptr()) && !py::isinstance<py::str>(value)) {
-      const double v = py::float_(py::reinterpret_borrow<py::object>(value));
-      return std::isnan(v) ? "" : csv_number(v);
-    }
-    return quoted(py::str(value).cast<std::string>());
-  }
-
   std::string text_;
+  bool row_start_ = true;
 };
 
 struct ReadTable {
@@ -235,47 +319,57 @@ const std::string kOxidesExpected =
     "sequence of " +
     std::to_string(kOxideCount) + " values";
 
-// The header and the one row of an analysis given as a mapping or a sequence.
-TableText analysis_text(const std::string& mineral, const py::object& oxides) {
+// The header and the one row of an analysis given as a mapping or a sequence. Throws
+// CellError.
+std::string analysis_text(const std::string& mineral, const py::object& oxides) {
   if (py::isinstance<py::str>(oxides) || py::isinstance<py::bytes>(oxides))
     throw py::type_error(kOxidesExpected);
   std::vector<std::string> header{"mineral"};
-  const py::str mineral_cell(mineral);
-  std::vector<py::handle> row{mineral_cell};
-  py::list values;
+  std::vector<std::string> cells{quoted_cell(mineral)};
   if (py::hasattr(oxides, "items")) {
     for (const py::handle item : oxides.attr("items")()) {
-      const auto pair = py::reinterpret_borrow<py::tuple>(item);
-      const std::string name = py::str(pair[0]);
+      if (!PyTuple_Check(item.ptr()) || PyTuple_GET_SIZE(item.ptr()) != 2)
+        throw py::type_error("oxides.items() must give (name, value) pairs, got " +
+                             type_name(item));
+      const std::string name = py::str(item[py::int_(0)]);
       if (!find_oxide_column(name))
         throw py::value_error("\"" + name + "\" is not an oxide name; the oxides are " +
                               oxide_names());
       header.push_back(name);
-      values.append(pair[1]);
+      cells.push_back(cell_text(item[py::int_(1)], name));
     }
   } else {
     if (!PySequence_Check(oxides.ptr())) throw py::type_error(kOxidesExpected);
-    values = py::list(oxides);
+    const py::list values(oxides);
     if (values.size() != kOxideCount)
       throw py::value_error("expected " + std::to_string(kOxideCount) + " oxide values (" +
                             oxide_names() + "), got " + std::to_string(values.size()));
-    for (std::size_t i = 0; i < kOxideCount; ++i) header.push_back(oxide_name(i));
+    for (std::size_t i = 0; i < kOxideCount; ++i) {
+      header.push_back(oxide_name(i));
+      cells.push_back(cell_text(values[i], oxide_name(i)));
+    }
   }
-  for (const py::handle value : values) row.push_back(value);
   TableText table(header);
-  table.add_row(row);
-  return table;
+  for (const std::string& cell : cells) table.add_cell(cell);
+  table.end_row();
+  return table.take();
 }
 
-Evaluation evaluate(const std::string& mineral, const py::object& oxides, double pressure_kbar,
-                    double temperature_c, int model_set) {
+Evaluation evaluate(const std::string& mineral, const py::object& oxides,
+                    const py::object& pressure_kbar, const py::object& temperature_c,
+                    const py::object& model_set) {
   const Setup s = setup(pressure_kbar, temperature_c, model_set);
-  const TableText analysis = analysis_text(mineral, oxides);
+  std::string analysis;
+  try {
+    analysis = analysis_text(mineral, oxides);
+  } catch (const CellError& error) {
+    raise_value_error(error.message);
+  }
   std::optional<Evaluation> evaluation;
   std::optional<std::string> failure;
   {
     py::gil_scoped_release release;
-    ReadTable table = read_table(analysis.text());
+    ReadTable table = read_table(analysis);
     if (table.error) {
       failure = table.error->what();
     } else if (table.records.empty()) {  // no mineral and no value
@@ -296,10 +390,10 @@ Evaluation evaluate(const std::string& mineral, const py::object& oxides, double
 
 // ---- tables ----
 
-// A DataFrame as the spreadsheet reader reads a table; the labels of its rows by line.
+// A DataFrame as the spreadsheet reader reads a table, with the index that names its rows.
 struct FrameText {
-  TableText table;
-  std::vector<std::string> row_labels;  // of line 2, 3, ...
+  std::string text;
+  py::object index;
 };
 
 // refusal: the TypeError's message for anything but a DataFrame.
@@ -309,26 +403,57 @@ FrameText frame_text(const py::object& frame, const char* refusal) {
   std::vector<std::string> header;
   for (const py::handle label : frame.attr("columns")) header.push_back(py::str(label));
   const std::size_t rows = py::len(frame);
-  std::vector<py::list> columns;
+  const py::object index = frame.attr("index");
+  // Columns of numbers are read as doubles, without a Python object per cell; others cell by
+  // cell.
+  struct Column {
+    bool numeric = false;
+    std::vector<double> numbers;
+    std::vector<std::string> cells;
+  };
+  std::vector<Column> columns(header.size());
   const py::object iloc = frame.attr("iloc");
-  for (std::size_t c = 0; c < header.size(); ++c)
-    columns.emplace_back(iloc[py::make_tuple(py::slice(0, rows, 1), c)].attr("tolist")());
-  FrameText result{TableText(header), {}};
-  std::vector<py::handle> cells(header.size());
-  for (std::size_t r = 0; r < rows; ++r) {
-    for (std::size_t c = 0; c < header.size(); ++c) cells[c] = columns[c][r];
-    result.table.add_row(cells);
+  for (std::size_t c = 0; c < header.size(); ++c) {
+    const py::object column = iloc[py::make_tuple(py::slice(0, rows, 1), c)];
+    const std::string kind = py::str(column.attr("dtype").attr("kind"));
+    if (kind == "f" || kind == "i" || kind == "u") {
+      const auto numbers = py::array_t<double, py::array::forcecast>(column.attr("to_numpy")(
+          py::arg("dtype") = "float64", py::arg("na_value") = std::nan("")));
+      columns[c].numeric = true;
+      columns[c].numbers.assign(numbers.data(), numbers.data() + rows);
+      continue;
+    }
+    const py::list cells = column.attr("tolist")();
+    for (std::size_t r = 0; r < rows; ++r) {
+      try {
+        columns[c].cells.push_back(cell_text(cells[r], header[c]));
+      } catch (const CellError& error) {
+        raise_value_error("row " + py::str(index[py::int_(r)]).cast<std::string>() + ": " +
+                          error.message);
+      }
+    }
   }
-  for (const py::handle label : frame.attr("index")) result.row_labels.push_back(py::str(label));
-  return result;
+  FrameText text{{}, index};
+  {
+    py::gil_scoped_release release;
+    TableText table(header);
+    for (std::size_t r = 0; r < rows; ++r) {
+      for (const Column& column : columns)
+        table.add_cell(column.numeric ? number_cell(column.numbers[r]) : column.cells[r]);
+      table.end_row();
+    }
+    text.text = table.take();
+  }
+  return text;
 }
 
 // Raises the reader's error in a frame's text as ValueError naming the row by its label.
 [[noreturn]] void raise_frame_error(const FrameText& frame, const InputError& error) {
   const std::size_t row = error.line() >= 2 ? error.line() - 2 : 0;
-  raise_value_error(error.line() >= 2 && row < frame.row_labels.size()
-                        ? "row " + frame.row_labels[row] + ": " + error.what()
-                        : std::string(error.what()));
+  if (error.line() >= 2 && row < py::len(frame.index))
+    raise_value_error("row " + py::str(frame.index[py::int_(row)]).cast<std::string>() + ": " +
+                      error.what());
+  raise_value_error(error.what());
 }
 
 // Discards what is written to it: the classic outputs of a run whose CSV tables are wanted.
@@ -338,73 +463,85 @@ class DiscardingBuffer : public std::streambuf {
   std::streamsize xsputn(const char*, std::streamsize n) override { return n; }
 };
 
-struct TablesText {
-  std::string formula;
-  std::string activities;
-  RunSummary summary;
-};
-
-// The run of the table's text as a spreadsheet file, keeping only its CSV tables. Runs without
-// the GIL. Throws InputError.
-TablesText run_table(const Setup& setup, const std::string& table_text) {
+// The run of the table's text as a spreadsheet file on one thread per core, as the programs
+// run, keeping only its CSV tables. Runs without the GIL. Throws InputError.
+RunSummary run_table(const Setup& setup, const std::string& table_text, std::streambuf& formula,
+                     std::streambuf& activities, const RunHooks& hooks) {
   std::istringstream in(table_text);
   DiscardingBuffer discarding;
   std::ostream discarded(&discarding);
-  std::ostringstream formula, activities;
+  std::ostream formula_out(&formula);
+  std::ostream activities_out(&activities);
   RunSettings settings = setup.settings;
   settings.csv_tables = true;
+  settings.jobs = 0;
   RecordingConsole console;  // the summary keeps its lines
-  RunSummary summary =
-      run_analysis(*setup.set, settings, {in, "DataFrame.csv", table_text.size()},
-                   {discarded, discarded, discarded, &formula, &activities}, console);
-  return {formula.str(), activities.str(), std::move(summary)};
+  return run_analysis(*setup.set, settings, {in, "DataFrame.csv", table_text.size()},
+                      {discarded, discarded, discarded, &formula_out, &activities_out}, console,
+                      hooks);
 }
 
-// A table the CSV writers wrote, read as pandas reads their files, with every number exact and
-// the text columns as text (empty where empty).
-py::object read_written_table(const std::string& csv,
-                              const std::vector<std::string>& text_columns) {
-  const py::object pandas = py::module_::import("pandas");
-  const py::object stream = py::module_::import("io").attr("StringIO")(text(csv));
-  py::dict types;
-  for (const std::string& column : text_columns) types[py::str(column)] = py::str("str");
-  py::object frame = pandas.attr("read_csv")(stream, py::arg("float_precision") = "round_trip",
-                                             py::arg("dtype") = types);
-  for (const std::string& column : text_columns)
-    frame[py::str(column)] = frame[py::str(column)].attr("fillna")("");
-  return frame;
+// A table the CSV writers wrote, as pandas reads their files, every number exact and the
+// text columns as text.
+py::object written_frame(const std::string& csv, std::vector<std::string> text_columns) {
+  TableParser table(std::move(text_columns));
+  table.parse(csv);
+  return table.take_frame(py::none());
 }
 
-py::tuple evaluate_table(const py::object& frame, double pressure_kbar, double temperature_c,
-                         int model_set) {
+const std::vector<std::string> kFormulaTextColumns{"sample", "mineral", "program",
+                                                   "status", "ferric", "warning"};
+const std::vector<std::string> kActivityTextColumns{"sample", "mineral", "program", "ferric",
+                                                    "endmember"};
+
+py::tuple evaluate_table(const py::object& frame, const py::object& pressure_kbar,
+                         const py::object& temperature_c, const py::object& model_set) {
   const Setup s = setup(pressure_kbar, temperature_c, model_set);
   const FrameText input = frame_text(frame, "evaluate_table takes a pandas DataFrame");
-  std::optional<TablesText> tables;
+  // Room for a row per analysis, and for as many end-members as oxides per analysis; growing
+  // by copying would touch twice the memory.
+  const std::size_t rows = py::len(input.index);
+  WrittenTable formula(kFormulaTextColumns, rows);
+  WrittenTable activities(kActivityTextColumns, rows * kOxideCount);
+  // The frame's row of each row of the two tables, to label it as the frame does.
+  std::vector<std::int64_t> formula_rows, activity_rows;
+  RunHooks hooks;
+  hooks.sample = [&](const SampleOutcome& sample) {
+    const auto row = static_cast<std::int64_t>(sample.record.line) - 2;  // the header is line 1
+    formula_rows.push_back(row);
+    activity_rows.resize(activities.rows(), row);  // the sample's rows are written by now
+  };
+  std::optional<RunSummary> summary;
   std::optional<InputError> error;
   {
     py::gil_scoped_release release;
     try {
-      tables = run_table(s, input.table.text());
+      summary = run_table(s, input.text, formula, activities, hooks);
     } catch (const InputError& e) {
       error = e;
     }
   }
   if (error) raise_frame_error(input, *error);
-  py::object formula =
-      read_written_table(tables->formula, {"sample", "mineral", "program", "status", "warning"});
-  py::object activities =
-      read_written_table(tables->activities, {"sample", "mineral", "program", "endmember"});
-  std::vector<RunWarning> warnings = tables->summary.warnings;
+  bool every_row_in_order = formula_rows.size() == py::len(input.index);
+  for (std::size_t i = 0; every_row_in_order && i < formula_rows.size(); ++i)
+    every_row_in_order = formula_rows[i] == static_cast<std::int64_t>(i);
+  const py::object take = input.index.attr("take");
+  py::object formula_frame = formula.take_frame(
+      every_row_in_order ? input.index : take(int_array(formula_rows)));
+  py::object activities_frame = activities.take_frame(take(int_array(activity_rows)));
+  std::vector<RunWarning> warnings = summary->warnings;
   for (RunWarning& w : warnings) w.file.clear();
-  formula.attr("attrs")["warnings"] = py::cast(warnings);
-  formula.attr("attrs")["console_lines"] = texts(tables->summary.console_lines);
-  return py::make_tuple(formula, activities);
+  formula_frame.attr("attrs")["warnings"] = py::cast(warnings);
+  formula_frame.attr("attrs")["console_lines"] = texts(summary->console_lines);
+  return py::make_tuple(formula_frame, activities_frame);
 }
 
 // ---- files ----
 
-RunSummary run_analysis_file(const std::filesystem::path& input, double pressure_kbar,
-                             double temperature_c, int model_set, bool csv) {
+RunSummary run_analysis_file(const py::object& path, const py::object& pressure_kbar,
+                             const py::object& temperature_c, const py::object& model_set,
+                             bool csv) {
+  const std::filesystem::path input = path_argument("path", path);
   Setup s = setup(pressure_kbar, temperature_c, model_set);
   s.settings.csv_tables = csv;
   RunSummary summary;
@@ -418,11 +555,12 @@ RunSummary run_analysis_file(const std::filesystem::path& input, double pressure
       failure = error.what();
     }
   }
-  if (failure) raise_value_error(*failure);
+  if (failure) raise_file_error(path, input, *failure);
   return summary;
 }
 
-py::object read_analyses(const std::filesystem::path& input) {
+py::object read_analyses(const py::object& path) {
+  const std::filesystem::path input = path_argument("path", path);
   std::vector<SampleRecord> records;
   std::vector<RunWarning> warnings;
   std::optional<std::string> failure;
@@ -444,25 +582,23 @@ py::object read_analyses(const std::filesystem::path& input) {
       failure = input_error_in(input, error).what();
     }
   }
-  if (failure) raise_value_error(*failure);
-  py::dict columns;
-  py::list names, codes, lines;
-  std::vector<py::list> oxides(kOxideCount);
+  if (failure) raise_file_error(path, input, *failure);
+  std::vector<std::string> names, codes;
+  std::vector<std::vector<double>> oxides(kOxideCount);
+  std::vector<std::int64_t> lines;
   for (const SampleRecord& r : records) {
-    names.append(text(r.name));
-    codes.append(text(r.code));
-    for (std::size_t i = 0; i < kOxideCount; ++i) oxides[i].append(r.wt[i]);
-    lines.append(r.line);
+    names.push_back(r.name);
+    codes.push_back(r.code);
+    for (std::size_t i = 0; i < kOxideCount; ++i) oxides[i].push_back(r.wt[i]);
+    lines.push_back(static_cast<std::int64_t>(r.line));
   }
-  columns["sample"] = names;
-  columns["mineral"] = codes;
-  for (std::size_t i = 0; i < kOxideCount; ++i) columns[py::str(oxide_name(i))] = oxides[i];
-  columns["line"] = lines;
-  const py::object pandas = py::module_::import("pandas");
-  py::object frame = pandas.attr("DataFrame")(columns);
+  py::dict columns;
+  columns["sample"] = str_array(names);
+  columns["mineral"] = str_array(codes);
   for (std::size_t i = 0; i < kOxideCount; ++i)
-    frame[py::str(oxide_name(i))] = frame[py::str(oxide_name(i))].attr("astype")("float64");
-  frame["line"] = frame["line"].attr("astype")("int64");
+    columns[py::str(oxide_name(i))] = float_array(oxides[i]);
+  columns["line"] = int_array(lines);
+  py::object frame = py::module_::import("pandas").attr("DataFrame")(columns);
   frame.attr("attrs")["warnings"] = py::cast(warnings);
   return frame;
 }
@@ -532,16 +668,18 @@ struct PtAssemblage {
 
 // The settings of a P–T run as the command line makes them of its options.
 PtRunSettings pt_run_settings(const std::optional<std::vector<std::string>>& with,
-                              const py::object& activities, std::optional<double> at_t,
-                              std::optional<double> at_p, double pressure_kbar,
-                              double temperature_c, bool independent,
+                              const py::object& activities, const py::object& at_t_c,
+                              const py::object& at_p_kbar, const py::object& pressure_kbar,
+                              const py::object& temperature_c, bool independent,
                               const std::vector<std::string>& omit) {
+  const std::optional<double> at_t = optional_number_argument("at_T", at_t_c);
+  const std::optional<double> at_p = optional_number_argument("at_P", at_p_kbar);
   if (at_t && at_p) throw py::value_error("at_T and at_P exclude each other");
   PtRunSettings settings;
   settings.mode = at_t ? pt::Mode::p_at_t : at_p ? pt::Mode::t_at_p : pt::Mode::pt;
-  settings.p_kbar = at_p.value_or(pressure_kbar);
-  settings.t_c = at_t.value_or(temperature_c);
-  if (const auto error = conditions_error({settings.p_kbar, settings.t_c}))
+  settings.p_kbar = at_p.value_or(number_argument("P", pressure_kbar));
+  settings.t_c = at_t.value_or(number_argument("T", temperature_c));
+  if (const auto error = conditions_error_at(settings.p_kbar, settings.t_c))
     raise_value_error(*error);
   if (with) {
     for (const std::string& name : *with)
@@ -550,13 +688,16 @@ PtRunSettings pt_run_settings(const std::optional<std::vector<std::string>>& wit
   }
   if (!activities.is_none()) {
     for (const py::handle item : activities.attr("items")()) {
-      const auto pair = py::reinterpret_borrow<py::tuple>(item);
-      const std::string name = py::str(pair[0]);
-      const double activity = PyFloat_AsDouble(pair[1].ptr());  // not from text, as float() would
-      if (activity == -1 && PyErr_Occurred()) throw py::error_already_set();
+      if (!PyTuple_Check(item.ptr()) || PyTuple_GET_SIZE(item.ptr()) != 2)
+        throw py::type_error("activities.items() must give (name, activity) pairs, got " +
+                             type_name(item));
+      const std::string name = py::str(item[py::int_(0)]);
+      const py::object value = item[py::int_(1)];
+      const double activity =
+          number_argument(("activities: the activity of " + name).c_str(), value);
       if (!(activity > 0))
         raise_value_error("activities: the activity of " + name + " must be above 0, got " +
-                          py::repr(pair[1]).cast<std::string>());
+                          py::repr(value).cast<std::string>());
       if (const auto error = pure_phase_error(name)) raise_value_error("activities: " + *error);
       settings.activities.emplace_back(name, activity);
     }
@@ -620,9 +761,9 @@ void make_python_objects(PtAssemblage& a) {
 
 std::vector<PtAssemblage> average_pt(const py::object& analyses,
                                      const std::optional<std::vector<std::string>>& with,
-                                     const py::object& activities, std::optional<double> at_t,
-                                     std::optional<double> at_p, double pressure_kbar,
-                                     double temperature_c, bool independent,
+                                     const py::object& activities, const py::object& at_t,
+                                     const py::object& at_p, const py::object& pressure_kbar,
+                                     const py::object& temperature_c, bool independent,
                                      const std::vector<std::string>& omit) {
   const PtRunSettings settings = pt_run_settings(with, activities, at_t, at_p, pressure_kbar,
                                                  temperature_c, independent, omit);
@@ -646,7 +787,7 @@ std::vector<PtAssemblage> average_pt(const py::object& analyses,
       if (path) {
         input = read_pt_file(*path, warn);
       } else {
-        std::istringstream in(frame->table.text());
+        std::istringstream in(frame->text);
         input = read_pt_input(in, "DataFrame.csv", warn);  // read as a spreadsheet file
       }
     } catch (const RunError& error) {
@@ -661,7 +802,7 @@ std::vector<PtAssemblage> average_pt(const py::object& analyses,
             compute_pt(settings, assemblage, input->given_activities, warnings));
     }
   }
-  if (failure) raise_value_error(*failure);
+  if (failure) raise_file_error(analyses, *path, *failure);
   if (frame_error) raise_frame_error(*frame, *frame_error);
   for (PtAssemblage& a : assemblages) make_python_objects(a);
   return assemblages;
@@ -680,10 +821,12 @@ std::string pt_repr(const PtAssemblage& a) {
   return "PtResult(" + name + p + ", " + t + ", " + sigfit + ")";
 }
 
-py::dict endmember_properties(const std::string& name, double pressure_kbar,
-                              double temperature_c) {
+py::dict endmember_properties(const std::string& name, const py::object& p_kbar,
+                              const py::object& t_c) {
+  const double pressure_kbar = number_argument("P_kbar", p_kbar);
+  const double temperature_c = number_argument("T_C", t_c);
   if (const auto error = pure_phase_error(name)) raise_value_error(*error);
-  if (const auto error = conditions_error({pressure_kbar, temperature_c}))
+  if (const auto error = conditions_error_at(pressure_kbar, temperature_c))
     raise_value_error(*error);
   const thermo::Properties p = thermo::properties(
       *thermo::dataset62().find(name), pressure_kbar, temperature_c + pt::kCelsiusToKelvin);
@@ -840,8 +983,7 @@ PYBIND11_MODULE(dovrel, m) {
       .def(
           "to_frame",
           [](const PtAssemblage& a) {
-            return read_written_table(a.end_member_table,
-                                      text_columns(pt_end_member_columns()));
+            return written_frame(a.end_member_table, text_columns(pt_end_member_columns()));
           },
           "The end-members as a pandas DataFrame with the columns of BASE_pt_endmembers.csv.")
       .def("__repr__", &pt_repr);
@@ -858,7 +1000,7 @@ PYBIND11_MODULE(dovrel, m) {
         "Evaluates every row of a pandas DataFrame (a mineral column, an optional sample "
         "column, oxide columns, as a spreadsheet file has them); returns the formula and "
         "activities tables as DataFrames with the columns of BASE_formula.csv and "
-        "BASE_activities.csv.");
+        "BASE_activities.csv, each row labelled as the frame's row it comes from.");
   m.def("run_file", &run_analysis_file, py::arg("path"), py::arg("P") = 6.0, py::arg("T") = 550.0,
         py::arg("model_set") = 62, py::arg("csv") = false,
         "Runs an analysis file as the programs do and writes their outputs beside it; returns "

@@ -2,7 +2,9 @@
 # Builds everything with clang, AddressSanitizer and UndefinedBehaviorSanitizer, runs the whole
 # test suite there, then a short bounded run of each fuzz target over its seed corpus.
 # FUZZ_RUNS sets the number of generated inputs for the analysis-file target (default 20000);
-# the oxide-vector target, which evaluates all 46 models per input, runs a tenth of that.
+# the spreadsheet target, which runs each input four times (both model sets, one thread and
+# two), runs a quarter of that; the oxide-vector target, which evaluates all 46 models per
+# input, a tenth.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh clang libclang-rt-14-dev
@@ -21,4 +23,5 @@ fuzz() {
   rm -rf "$work"
 }
 fuzz analysis_file "$runs"
+fuzz spreadsheet $((runs / 4))
 fuzz oxide_vector $((runs / 10))

@@ -193,7 +193,8 @@ class AveragePtAsTheProgramComputesIt(TempDirTestCase, unittest.TestCase):
             (METAPELITE, dict(activities={"H2O": -0.5}), ValueError, "above 0"),
             (METAPELITE, dict(at_T=600, at_P=5), ValueError, "at_T and at_P exclude each other"),
             (METAPELITE, dict(T=-300), ValueError, "absolute zero"),
-            (SOURCE_DIR / "examples" / "no such file.txt", {}, ValueError, "no such file"),
+            (SOURCE_DIR / "examples" / "no such file.txt", {}, FileNotFoundError,
+             "no such file"),
             (unnamed, {}, ValueError, "row 3: no assemblage named"),
             (misread, {}, ValueError, 'row 2: column "MgO": "lots" is not a number'),
             (42, {}, TypeError, "a path or a pandas DataFrame"),
@@ -204,9 +205,10 @@ class AveragePtAsTheProgramComputesIt(TempDirTestCase, unittest.TestCase):
                     dovrel.average_pt(analyses, **kwargs)
 
     def test_warnings_of_reading_come_with_each_result(self):
-        (result,) = dovrel.average_pt(dovrel.read_analyses(METAPELITE))
+        analyses = dovrel.read_analyses(METAPELITE).assign(remark="")
+        (result,) = dovrel.average_pt(analyses)
         self.assertEqual([(w.line, w.text) for w in result.warnings],
-                         [(1, 'columns ignored: "line"')])
+                         [(1, 'columns ignored: "remark"')])
 
 
 if __name__ == "__main__":

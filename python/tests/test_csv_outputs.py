@@ -8,7 +8,7 @@ import pandas
 import dovrel
 from support import EXAMPLE, OXIDES, TRAVERSE, TempDirTestCase, run_program
 
-TEXT_COLUMNS = {"sample", "mineral", "program", "status", "warning", "endmember"}
+TEXT_COLUMNS = {"sample", "mineral", "program", "status", "ferric", "warning", "endmember"}
 
 
 def cell_number(cell):
@@ -63,8 +63,12 @@ class CsvOutputs(TempDirTestCase, unittest.TestCase):
 
     def test_evaluate_table_gives_the_tables_as_pandas_reads_them(self):
         spreadsheet = EXAMPLE.with_suffix(".csv")
+        # Every sample skipped: formula columns of empty cells only, no activities row.
+        unknown = self.make_temp_dir() / "unknown.csv"
+        unknown.write_text("mineral,sample,SiO2,FeO\nxx,X1,37.9,31.4\nyy,X2,50,\n")
         cases = [(EXAMPLE, dovrel.read_analyses(EXAMPLE)),
-                 (spreadsheet, pandas.read_csv(spreadsheet))]
+                 (spreadsheet, pandas.read_csv(spreadsheet)),
+                 (unknown, pandas.read_csv(unknown))]
         for source, analyses in cases:
             formula_path, activities_path = self.program_tables(source, 2, 12.5, 750)
             formula, activities = dovrel.evaluate_table(analyses, P=12.5, T=750, model_set=2)
@@ -95,7 +99,9 @@ class CsvOutputs(TempDirTestCase, unittest.TestCase):
                                   dtype={c: str for c in TEXT_COLUMNS & set(table)})
         for column in TEXT_COLUMNS & set(table):
             written[column] = written[column].fillna("")
-        pandas.testing.assert_frame_equal(table, written, check_exact=True)
+        # The rows keep the labels of the frame's rows; the file's have none.
+        pandas.testing.assert_frame_equal(table.reset_index(drop=True), written,
+                                          check_exact=True, check_index_type=False)
 
 
 if __name__ == "__main__":

@@ -5,6 +5,9 @@ import sys
 import threading
 import unittest
 
+import numpy
+import pandas
+
 import dovrel
 from support import (CATIONS, EXAMPLE, OXIDES, TRAVERSE, TempDirTestCase, report_blocks,
                      run_program)
@@ -173,10 +176,26 @@ class Refusals(TempDirTestCase, unittest.TestCase):
             ({"SiO2": "lots"}, "not a number"),
             ({"SiO2": math.inf}, '"inf" is not a number'),
             ({"FeO": 31.4, "FeOt": 31.4}, "FeO"),
+            ({"SiO2": 10**400}, 'column "SiO2": int is too large for a float'),
         ]
         for oxides, message in cases:
             with self.subTest(oxides=oxides):
                 with self.assertRaisesRegex(ValueError, message):
+                    dovrel.evaluate("g", oxides)
+
+    def test_oxides_of_the_wrong_kind(self):
+        class PairsAsLists(dict):
+            def items(self):
+                return [[name, value] for name, value in super().items()]
+
+        cases = [
+            ("37.9 31.4", "oxides must be a mapping of oxide names to wt% or a sequence"),
+            (42, "oxides must be a mapping"),
+            (PairsAsLists(GARNET), r"oxides.items\(\) must give \(name, value\) pairs, got list"),
+        ]
+        for oxides, message in cases:
+            with self.subTest(oxides=type(oxides).__name__):
+                with self.assertRaisesRegex(TypeError, message):
                     dovrel.evaluate("g", oxides)
 
     def test_impossible_conditions_get_the_programs_message(self):
@@ -199,6 +218,51 @@ class Refusals(TempDirTestCase, unittest.TestCase):
     def test_an_unknown_model_set(self):
         with self.assertRaisesRegex(ValueError, "62 or 2, got 3"):
             dovrel.evaluate("g", GARNET, model_set=3)
+
+class NumberArguments(TempDirTestCase, unittest.TestCase):
+    def calls(self):
+        """Each function that takes P and T, on a small valid input."""
+        path = self.make_temp_dir() / "garnet.txt"
+        path.write_text("SiO2 FeO\ng G1\n37.9 31.4\n")
+        frame = pandas.DataFrame({"mineral": ["g"], **{k: [v] for k, v in GARNET.items()}})
+        ky_sill = pandas.DataFrame({"end_member": ["ky", "sill"], "activity": [1.0, 1.0]})
+        return {
+            "evaluate": lambda **kw: dovrel.evaluate("g", GARNET, **kw),
+            "evaluate_table": lambda **kw: dovrel.evaluate_table(frame, **kw),
+            "run_file": lambda **kw: dovrel.run_file(path, **kw),
+            "average_pt": lambda **kw: dovrel.average_pt(ky_sill, **kw),
+        }
+
+    def test_anything_but_a_number_is_refused_in_one_line(self):
+        cases = [
+            ({"P": "6"}, TypeError, "P must be a number, got str"),
+            ({"T": None}, TypeError, "T must be a number, got NoneType"),
+            ({"T": [550]}, TypeError, "T must be a number, got list"),
+            ({"P": True}, TypeError, "P must be a number, got bool"),
+            ({"P": 10**400}, ValueError, "P is too large for a float"),
+        ]
+        for name, call in self.calls().items():
+            for arguments, error, message in cases:
+                with self.subTest(call=name, arguments=arguments):
+                    with self.assertRaises(error) as raised:
+                        call(**arguments)
+                    self.assertEqual(str(raised.exception), message)
+
+    def test_a_model_set_that_is_no_int(self):
+        with self.assertRaisesRegex(TypeError, "^model_set must be an int, got str$"):
+            dovrel.evaluate("g", GARNET, model_set="62")
+        self.assertEqual(dovrel.evaluate("g", GARNET, model_set=numpy.int64(2)).program,
+                         "dovrel2")
+
+    def test_ints_and_numpys_numbers_are_numbers(self):
+        expected = dovrel.evaluate("g", GARNET, P=6.5, T=550.0)
+        for P, T in ((numpy.float32(6.5), 550), (numpy.float64(6.5), numpy.int64(550)),
+                     (13 / 2, numpy.float32(550))):
+            with self.subTest(P=type(P).__name__, T=type(T).__name__):
+                evaluation = dovrel.evaluate("g", GARNET, P=P, T=T)
+                self.assertEqual((evaluation.P_kbar, evaluation.T_C), (6.5, 550))
+                self.assertEqual(evaluation.cations, expected.cations)
+
 
 if __name__ == "__main__":
     unittest.main()

@@ -1,7 +1,7 @@
 """dovrel.run_file: the programs' run of a file, silent, with their outputs and messages."""
 
+import errno
 import os
-import pathlib
 import tempfile
 import unittest
 
@@ -75,11 +75,21 @@ class RunFile(TempDirTestCase, unittest.TestCase):
         self.assertEqual((skipped.line, skipped.code, skipped.name, skipped.reason),
                          (2, "gneiss", "G1", 'unknown mineral code "gneiss"'))
 
-    def test_a_missing_file(self):
-        missing = pathlib.Path(self.make_temp_dir()) / "none.txt"
-        with self.assertRaises(ValueError) as raised:
-            dovrel.run_file(missing)
-        self.assertEqual(run_program(62, missing).stderr, f"dovrel62: {raised.exception}\n")
+    def test_a_missing_file_is_file_not_found_other_unreadable_files_value_errors(self):
+        folder = self.make_temp_dir()
+        missing = folder / "none.txt"
+        for call in (dovrel.run_file, dovrel.read_analyses, dovrel.average_pt):
+            for given in (missing, str(missing)):
+                with self.subTest(call=call.__name__, given=type(given).__name__):
+                    with self.assertRaises(FileNotFoundError) as raised:
+                        call(given)
+                    self.assertEqual((raised.exception.errno, raised.exception.filename),
+                                     (errno.ENOENT, str(missing)))
+            with self.subTest(call=call.__name__, given="a directory"):
+                with self.assertRaises(ValueError) as raised:
+                    call(folder)
+                self.assertEqual(run_program(62, folder).stderr,
+                                 f"dovrel62: {raised.exception}\n")
 
 
 if __name__ == "__main__":

@@ -9,10 +9,11 @@ import dovrel
 from support import CATIONS, EXAMPLE, OXIDES, TempDirTestCase, run_program
 
 FORMULA_COLUMNS = (["sample", "mineral", "program", "model_set", "P_kbar", "T_C", "status",
-                    "oxygens"] + OXIDES + ["total_wt"] + CATIONS + [c + "_sd" for c in CATIONS]
-                   + ["cation_total", "warning"])
-ACTIVITY_COLUMNS = ["sample", "mineral", "program", "model_set", "P_kbar", "T_C", "endmember",
-                    "activity", "sd", "rel_sd_pct", "ideal_activity", "gamma", "reported"]
+                    "ferric", "oxygens"] + OXIDES + ["total_wt"] + CATIONS
+                   + [c + "_sd" for c in CATIONS] + ["cation_total", "warning"])
+ACTIVITY_COLUMNS = ["sample", "mineral", "program", "model_set", "P_kbar", "T_C", "ferric",
+                    "endmember", "activity", "sd", "rel_sd_pct", "ideal_activity", "gamma",
+                    "reported"]
 
 
 def same_number(cell, value):
@@ -66,7 +67,8 @@ class TablesOfTheExample(TempDirTestCase, unittest.TestCase):
                 for column in ("sample", "warning"):
                     if column in table:
                         again[column] = again[column].fillna("").astype(str)
-                pandas.testing.assert_frame_equal(again, table, check_exact=True)
+                pandas.testing.assert_frame_equal(again, table.reset_index(drop=True),
+                                                  check_exact=True)
 
 
 class TableInputs(unittest.TestCase):
@@ -106,17 +108,57 @@ class TableInputs(unittest.TestCase):
             (pandas.DataFrame({"mineral": ["g"], "SiO2": ["lots"]}, index=["a"]), ValueError,
              'row a: column "SiO2": "lots" is not a number'),
             ([["g", 37.9]], TypeError, "DataFrame"),
+            (pandas.DataFrame(index=[0, 1]), ValueError, "no oxide column"),
+            (pandas.DataFrame({"mineral": ["g"], "SiO2": [10**400]}, index=["a"], dtype=object),
+             ValueError, 'row a: column "SiO2": int is too large for a float'),
         ]
         for frame, error, message in cases:
             with self.subTest(message=message):
                 with self.assertRaisesRegex(error, message):
                     dovrel.evaluate_table(frame)
 
+    def test_text_cells_stay_as_written(self):
+        # Texts that pandas.read_csv would take for missing values or numbers.
+        names = ["NA", "null", "1e5"]
+        frame = pandas.DataFrame([[name, "g"] + self.GARNET for name in names],
+                                 columns=["sample", "mineral"] + OXIDES)
+        formula, activities = dovrel.evaluate_table(frame)
+        self.assertEqual(list(formula["sample"]), names)
+        self.assertEqual(list(activities["sample"].unique()), names)
+
     def test_an_empty_frame_gives_empty_tables_with_their_columns(self):
         formula, activities = dovrel.evaluate_table(
             pandas.DataFrame({"mineral": [], "SiO2": []}))
         self.assertEqual((len(formula), list(formula.columns)), (0, FORMULA_COLUMNS))
         self.assertEqual((len(activities), list(activities.columns)), (0, ACTIVITY_COLUMNS))
+
+
+class RowLabels(unittest.TestCase):
+    GARNET = ["g"] + TableInputs.GARNET
+    UNKNOWN = ["xx"] + TableInputs.GARNET
+    BLANK = [None] + [math.nan] * len(OXIDES)
+
+    def test_the_tables_rows_keep_the_labels_of_the_frames(self):
+        # The frame's index and rows; then, by position in the frame, the rows of the formula
+        # table (a blank row gives none) and of the activities table (five per garnet, none
+        # for a skipped row).
+        cases = [
+            (pandas.RangeIndex(3), [self.GARNET, self.UNKNOWN, self.GARNET],
+             [0, 1, 2], [0] * 5 + [2] * 5),
+            (pandas.Index([30, 10, 20], name="spot"), [self.UNKNOWN, self.GARNET, self.GARNET],
+             [0, 1, 2], [1] * 5 + [2] * 5),
+            (pandas.Index(["a", "b", "c", "d"]), [self.GARNET, self.BLANK, self.UNKNOWN,
+                                                  self.GARNET],
+             [0, 2, 3], [0] * 5 + [3] * 5),
+            (pandas.MultiIndex.from_tuples([("G1", 1), ("G1", 2)], names=["grain", "spot"]),
+             [self.GARNET, self.GARNET], [0, 1], [0] * 5 + [1] * 5),
+        ]
+        for index, rows, formula_rows, activity_rows in cases:
+            with self.subTest(index=list(index)):
+                frame = pandas.DataFrame(rows, columns=["mineral"] + OXIDES, index=index)
+                formula, activities = dovrel.evaluate_table(frame)
+                pandas.testing.assert_index_equal(formula.index, index[formula_rows])
+                pandas.testing.assert_index_equal(activities.index, index[activity_rows])
 
 
 class ReadAnalyses(TempDirTestCase, unittest.TestCase):
