@@ -32,7 +32,6 @@
 #include "input/sample_reader.hpp"
 #include "input/table_reader.hpp"
 #include "input/table_rows.hpp"
-#include "output/csv_tables.hpp"
 #include "output/end_members.hpp"
 #include "output/pt_outputs.hpp"
 #include "python/frames.hpp"
@@ -183,8 +182,18 @@ std::string quoted_cell(std::string_view s) {
   return q + '"';
 }
 
-// A number in its shortest exact form; NaN is an empty cell.
-std::string number_cell(double value) { return std::isnan(value) ? "" : csv_number(value); }
+// A number in the shortest form that reads back to it; NaN is an empty cell.
+void append_number(std::string& out, double value) {
+  if (std::isnan(value)) return;
+  char digits[32];
+  out.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
+}
+
+std::string number_cell(double value) {
+  std::string cell;
+  append_number(cell, value);
+  return cell;
+}
 
 // None and NaN are empty cells; numbers in their shortest exact form; anything else as its
 // text (a marker such as "n.d." or a malformed cell for the reader to judge). Throws
@@ -214,9 +223,13 @@ class TableText {
   }
 
   void add_cell(std::string_view cell) {
-    if (!row_start_) text_ += ',';
+    next_cell();
     text_ += cell;
-    row_start_ = false;
+  }
+
+  void add_number(double value) {
+    next_cell();
+    append_number(text_, value);
   }
 
   void end_row() {
@@ -227,6 +240,11 @@ class TableText {
   std::string take() { return std::move(text_); }
 
  private:
+  void next_cell() {
+    if (!row_start_) text_ += ',';
+    row_start_ = false;
+  }
+
   std::string text_;
   bool row_start_ = true;
 };
@@ -438,8 +456,12 @@ FrameText frame_text(const py::object& frame, const char* refusal) {
     py::gil_scoped_release release;
     TableText table(header);
     for (std::size_t r = 0; r < rows; ++r) {
-      for (const Column& column : columns)
-        table.add_cell(column.numeric ? number_cell(column.numbers[r]) : column.cells[r]);
+      for (const Column& column : columns) {
+        if (column.numeric)
+          table.add_number(column.numbers[r]);
+        else
+          table.add_cell(column.cells[r]);
+      }
       table.end_row();
     }
     text.text = table.take();
@@ -484,7 +506,8 @@ RunSummary run_table(const Setup& setup, const std::string& table_text, std::str
 // A table the CSV writers wrote, as pandas reads their files, every number exact and the
 // text columns as text.
 py::object written_frame(const std::string& csv, std::vector<std::string> text_columns) {
-  TableParser table(std::move(text_columns));
+  // No more rows than line breaks.
+  TableParser table(std::move(text_columns), std::count(csv.begin(), csv.end(), '\n'));
   table.parse(csv);
   return table.take_frame(py::none());
 }
@@ -498,11 +521,10 @@ py::tuple evaluate_table(const py::object& frame, const py::object& pressure_kba
                          const py::object& temperature_c, const py::object& model_set) {
   const Setup s = setup(pressure_kbar, temperature_c, model_set);
   const FrameText input = frame_text(frame, "evaluate_table takes a pandas DataFrame");
-  // Room for a row per analysis, and for as many end-members as oxides per analysis; growing
-  // by copying would touch twice the memory.
+  // Room for a row per analysis, and for the most end-members a model has per analysis.
   const std::size_t rows = py::len(input.index);
   WrittenTable formula(kFormulaTextColumns, rows);
-  WrittenTable activities(kActivityTextColumns, rows * kOxideCount);
+  WrittenTable activities(kActivityTextColumns, rows * kMaxEndMembers);
   // The frame's row of each row of the two tables, to label it as the frame does.
   std::vector<std::int64_t> formula_rows, activity_rows;
   RunHooks hooks;

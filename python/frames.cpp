@@ -2,10 +2,15 @@
 
 #include <pybind11/numpy.h>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
+#include <new>
 #include <stdexcept>
 
 namespace dovrel::python {
@@ -17,9 +22,9 @@ namespace {
 constexpr std::size_t kLookedUpTexts = 4096;
 
 // Bytes a WrittenTable hands over at once, and how many such chunks may wait unparsed before
-// the writer waits.
+// the writer waits: enough for the parsing to fall behind while the run keeps both cores busy.
 constexpr std::size_t kChunkBytes = 1 << 16;
-constexpr std::size_t kWaitingChunks = 16;
+constexpr std::size_t kWaitingChunks = 256;
 
 py::object numpy() { return py::module_::import("numpy"); }
 
@@ -78,62 +83,56 @@ py::object TextColumn::array() const {
   return object_array(ids_.size(), [&](std::size_t i) { return distinct[ids_[i]]; });
 }
 
-bool ValueColumn::add(std::string_view cell) {
+std::optional<double> ValueColumn::read(std::string_view cell) {
+  any_cell_ = true;
   if (cell.empty()) {
-    values_.push_back(std::numeric_limits<double>::quiet_NaN());
     any_empty_ = true;
-    return true;
+    return std::numeric_limits<double>::quiet_NaN();
   }
   double value = 0;
   const char* const end = cell.data() + cell.size();
   if (const auto read = std::from_chars(cell.data(), end, value);
       read.ec == std::errc() && read.ptr == end) {
-    if (any_truth_) return false;
-    values_.push_back(std::isnan(value) ? std::numeric_limits<double>::quiet_NaN() : value);
+    if (any_truth_) return std::nullopt;
     any_number_ = true;
     all_whole_ = all_whole_ && is_whole(cell);
-    return true;
+    return std::isnan(value) ? std::numeric_limits<double>::quiet_NaN() : value;
   }
   // pandas's truth values.
   const bool is_true = cell == "true" || cell == "True" || cell == "TRUE";
   if (any_number_ || !(is_true || cell == "false" || cell == "False" || cell == "FALSE"))
-    return false;
-  values_.push_back(is_true ? 1 : 0);
+    return std::nullopt;
   any_truth_ = true;
-  return true;
+  return is_true ? 1 : 0;
 }
 
 bool ValueColumn::is_float() const {
-  return !values_.empty() && !any_truth_ && (any_empty_ || !all_whole_);
+  return any_cell_ && !any_truth_ && (any_empty_ || !all_whole_);
 }
 
-void ValueColumn::move_to(double* out) {
-  std::copy(values_.begin(), values_.end(), out);
-  values_ = {};
-}
-
-py::object ValueColumn::array() const {
-  if (values_.empty()) return object_array(0, [](std::size_t) { return py::none(); });
+py::object ValueColumn::array(const double* values, std::size_t rows) const {
+  if (!any_cell_) return object_array(0, [](std::size_t) { return py::none(); });
   if (any_truth_ && !any_empty_) {
-    py::array_t<bool> truths(static_cast<py::ssize_t>(values_.size()));
-    std::transform(values_.begin(), values_.end(), truths.mutable_data(),
-                   [](double v) { return v != 0; });
+    py::array_t<bool> truths(static_cast<py::ssize_t>(rows));
+    std::transform(values, values + rows, truths.mutable_data(), [](double v) { return v != 0; });
     return truths;
   }
   if (any_truth_) {  // with empty cells: True, False and NaN
-    return object_array(values_.size(), [&](std::size_t i) {
-      const double v = values_[i];
+    return object_array(rows, [&](std::size_t i) {
+      const double v = values[i];
       return std::isnan(v) ? py::object(py::float_(v)) : py::object(py::bool_(v != 0));
     });
   }
-  py::array_t<std::int64_t> whole(static_cast<py::ssize_t>(values_.size()));
-  std::transform(values_.begin(), values_.end(), whole.mutable_data(),
+  py::array_t<std::int64_t> whole(static_cast<py::ssize_t>(rows));
+  std::transform(values, values + rows, whole.mutable_data(),
                  [](double v) { return static_cast<std::int64_t>(v); });
   return whole;
 }
 
 TableParser::TableParser(std::vector<std::string> text_columns, std::size_t rows)
-    : text_columns_(std::move(text_columns)), room_(rows) {}
+    : text_columns_(std::move(text_columns)), room_(rows + 1) {}
+
+TableParser::~TableParser() { std::free(values_); }
 
 void TableParser::parse(std::string_view bytes) {
   const char* s = bytes.data();
@@ -183,7 +182,9 @@ void TableParser::end_cell(std::string_view cell) {
   } else if (cell_ >= columns_.size()) {
     error_ = "a row with more cells than the header";
   } else if (auto* values = std::get_if<ValueColumn>(&columns_[cell_])) {
-    if (!values->add(cell))
+    if (const std::optional<double> value = values->read(cell))
+      values_of(slot_[cell_])[rows_] = *value;  // within the room while there is no error
+    else
       error_ = "column " + header_[cell_] + ": \"" + std::string(cell) +
                "\" is no number or truth value, or the column mixes them";
   } else {
@@ -195,17 +196,26 @@ void TableParser::end_cell(std::string_view cell) {
 void TableParser::end_row() {
   if (!header_read_) {
     header_read_ = true;
+    std::size_t slots = 0;
     for (const std::string& name : header_) {
-      if (std::find(text_columns_.begin(), text_columns_.end(), name) != text_columns_.end())
+      const bool is_text =
+          std::find(text_columns_.begin(), text_columns_.end(), name) != text_columns_.end();
+      if (is_text) {
         columns_.emplace_back(TextColumn());
-      else
+        std::get<TextColumn>(columns_.back()).reserve(room_);
+      } else {
         columns_.emplace_back(ValueColumn());
-      std::visit([&](auto& column) { column.reserve(room_); }, columns_.back());
+      }
+      slot_.push_back(is_text ? 0 : slots++);
     }
-  } else {
-    if (!error_ && cell_ != columns_.size()) error_ = "a row with fewer cells than the header";
-    ++rows_;
+    values_ = static_cast<double*>(
+        std::malloc(std::max<std::size_t>(slots, 1) * room_ * sizeof(double)));
+    if (values_ == nullptr) throw std::bad_alloc();  // before any value is kept
+    cell_ = 0;
+    return;
   }
+  if (!error_ && cell_ != columns_.size()) error_ = "a row with fewer cells than the header";
+  if (!error_ && ++rows_ == room_) error_ = "more rows than there is room for";
   cell_ = 0;
 }
 
@@ -213,30 +223,27 @@ py::object TableParser::take_frame(py::handle index) {
   if (!error_ && (!header_read_ || in_quotes_ || cell_ != 0 || !cell_text_.empty()))
     error_ = "no header, or a last row without its line break";
   if (error_) throw std::logic_error("a table as written: " + *error_);
-  // The float64 columns go into one two-dimensional array that becomes the frame's block of
-  // them as it is: built from one array per column, pandas would copy them all into one.
-  std::vector<std::size_t> float_columns;
-  for (std::size_t i = 0; i < columns_.size(); ++i)
-    if (const auto* values = std::get_if<ValueColumn>(&columns_[i]); values && values->is_float())
-      float_columns.push_back(i);
-  py::array_t<double> floats({float_columns.size(), rows_});
-  py::list float_names;
-  for (std::size_t k = 0; k < float_columns.size(); ++k) {
-    std::get<ValueColumn>(columns_[float_columns[k]]).move_to(floats.mutable_data(k));
-    float_names.append(text(header_[float_columns[k]]));
-  }
-  py::object frame = py::module_::import("pandas").attr("DataFrame")(
-      floats.attr("T"), py::arg("index") = index, py::arg("columns") = float_names,
-      py::arg("copy") = false);
-  // The others in their places, left to right.
+  // The float64 columns are views of the values where they are, the store owned by the frame
+  // from here; pandas keeps each column as given, copying none.
+  const py::capsule owner(values_, [](void* values) { std::free(values); });
+  const double* const store = values_;
+  values_ = nullptr;
+  py::dict columns;
   for (std::size_t i = 0; i < columns_.size(); ++i) {
-    if (std::find(float_columns.begin(), float_columns.end(), i) != float_columns.end()) continue;
-    frame.attr("insert")(
-        i, text(header_[i]),
-        std::visit([](const auto& column) { return column.array(); }, columns_[i]));
-    columns_[i] = TextColumn();
+    py::object array;
+    if (const auto* text = std::get_if<TextColumn>(&columns_[i])) {
+      array = text->array();
+    } else if (const auto& values = std::get<ValueColumn>(columns_[i]); values.is_float()) {
+      array = py::array_t<double>(static_cast<py::ssize_t>(rows_), store + slot_[i] * room_,
+                                  owner);
+    } else {
+      array = values.array(store + slot_[i] * room_, rows_);
+    }
+    columns[text(header_[i])] = array;
   }
-  return frame;
+  columns_.clear();
+  return py::module_::import("pandas").attr("DataFrame")(columns, py::arg("index") = index,
+                                                          py::arg("copy") = false);
 }
 
 WrittenTable::WrittenTable(std::vector<std::string> text_columns, std::size_t rows)
@@ -287,6 +294,7 @@ void WrittenTable::hand_over() {
 }
 
 void WrittenTable::parse_chunks() {
+  setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 19);  // this thread only, on Linux
   std::string chunk;
   for (;;) {
     {
@@ -301,7 +309,14 @@ void WrittenTable::parse_chunks() {
       chunks_.pop_front();
       changed_.notify_all();
     }
-    parser_.parse(chunk);
+    // Out of memory: the rest is taken and dropped, the failure given to take_frame.
+    if (!failure_) {
+      try {
+        parser_.parse(chunk);
+      } catch (...) {
+        failure_ = std::current_exception();
+      }
+    }
   }
 }
 
@@ -321,6 +336,7 @@ py::object WrittenTable::take_frame(py::handle index) {
     py::gil_scoped_release release;  // while the last chunks are parsed
     close();
   }
+  if (failure_) std::rethrow_exception(failure_);
   return parser_.take_frame(index);
 }
 

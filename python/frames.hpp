@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <exception>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -50,22 +51,20 @@ class TextColumn {
   std::unordered_map<std::string_view, std::uint32_t, Hash, std::equal_to<>> id_of_;
 };
 
-// A column of numbers or truth values, typed as pandas types it: bool where every cell is true
-// or false, int64 where every cell is a whole number, float64 where some cell is empty (NaN)
-// or not whole, and object where it has no rows at all.
+// The type pandas gives a column of numbers or truth values, from the cells met: bool where
+// every cell is true or false, int64 where every cell is a whole number, float64 where some
+// cell is empty or not whole, and object where there is no cell at all.
 class ValueColumn {
  public:
-  void reserve(std::size_t rows) { values_.reserve(rows); }
-  // False where the cell is no number, truth value or empty cell.
-  bool add(std::string_view cell);
+  // The value of a cell: a number, a truth value as 1 or 0, an empty cell as NaN. Nothing
+  // where the cell is none of these, or a truth value among numbers or the other way round.
+  std::optional<double> read(std::string_view cell);
   bool is_float() const;
-  // The values of a float64 column, into `out`; frees the column.
-  void move_to(double* out);
-  // A numpy array of any other column. Needs the GIL.
-  py::object array() const;
+  // The numpy array of a column that is not float64, of its values. Needs the GIL.
+  py::object array(const double* values, std::size_t rows) const;
 
  private:
-  std::vector<double> values_;  // truth values as 1 and 0
+  bool any_cell_ = false;
   bool any_empty_ = false;
   bool any_truth_ = false;
   bool any_number_ = false;
@@ -73,27 +72,37 @@ class ValueColumn {
 };
 
 // The text of a table (RFC 4180, lines ended by LF) read into its columns: the named ones as
-// text, the others as values.
+// text, the others as values. The values are kept column after column in one block of memory
+// with room for as many rows each, and the float64 columns of the frame are views of it: no
+// copy of them is made, no fresh memory touched.
 class TableParser {
  public:
-  // rows: how many rows to make room for at once (untouched room costs no memory).
-  explicit TableParser(std::vector<std::string> text_columns, std::size_t rows = 0);
+  // rows: as many as the table may have, header aside (untouched room costs no memory); a
+  // row more is an error.
+  TableParser(std::vector<std::string> text_columns, std::size_t rows);
+  ~TableParser();
+  TableParser(const TableParser&) = delete;
+  TableParser& operator=(const TableParser&) = delete;
+
   // The next bytes of the table, cut anywhere.
   void parse(std::string_view bytes);
-  // The DataFrame with the given index (None: 0, 1, ...), once: the columns are freed as they
-  // go into it. Needs the GIL. Throws std::logic_error where the text is no table, or holds
-  // what no column can.
+  // The DataFrame with the given index (None: 0, 1, ...), once: the columns go into it, each
+  // a block of its own (pandas joins blocks where an operation needs it). Needs the GIL.
+  // Throws std::logic_error where the text is no table, or holds what no column can.
   py::object take_frame(py::handle index);
 
  private:
   void end_cell(std::string_view cell);
   void end_row();
+  double* values_of(std::size_t slot) { return values_ + slot * room_; }
 
   std::vector<std::string> text_columns_;
-  std::size_t room_;
   std::vector<std::string> header_;
   bool header_read_ = false;
   std::vector<std::variant<TextColumn, ValueColumn>> columns_;
+  std::vector<std::size_t> slot_;  // of each value column in values_
+  std::size_t room_;          // rows, and one more for the row being read
+  double* values_ = nullptr;  // malloc'd; the frame's once taken
   std::string cell_text_;     // of a cell cut by the end of the bytes or holding quotes
   bool in_quotes_ = false;
   bool after_quote_ = false;  // a quoted part has just closed: a quote next is a doubled one
@@ -104,7 +113,8 @@ class TableParser {
 
 // A table as a CSV writer writes it into this buffer, parsed on a thread of its own while the
 // writer goes on: the run's writing thread, which every sample passes through, does nothing
-// more than count the rows.
+// more than count the rows. The parsing thread gives way to the run's threads (it runs at the
+// lowest priority), catching up where they leave a core idle and at the end.
 class WrittenTable : public std::streambuf {
  public:
   WrittenTable(std::vector<std::string> text_columns, std::size_t rows);
@@ -135,6 +145,7 @@ class WrittenTable : public std::streambuf {
   std::deque<std::string> chunks_;  // handed over, not yet parsed
   std::vector<std::string> spare_;  // parsed, kept for their memory
   bool closed_ = false;
+  std::exception_ptr failure_;  // of the parsing thread, for take_frame
   std::thread thread_;
 };
 

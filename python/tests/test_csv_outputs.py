@@ -66,9 +66,16 @@ class CsvOutputs(TempDirTestCase, unittest.TestCase):
         # Every sample skipped: formula columns of empty cells only, no activities row.
         unknown = self.make_temp_dir() / "unknown.csv"
         unknown.write_text("mineral,sample,SiO2,FeO\nxx,X1,37.9,31.4\nyy,X2,50,\n")
+        # Tables far longer than the pieces they are read in, names quoted with commas and
+        # quotes in them, so that cells are cut between pieces.
+        many = self.make_temp_dir() / "many.csv"
+        copies = pandas.concat([pandas.read_csv(spreadsheet)] * 20, ignore_index=True)
+        copies["Sample"] = [f'{name}, "spot" {i}' for i, name in enumerate(copies["Sample"])]
+        copies.to_csv(many, index=False)
         cases = [(EXAMPLE, dovrel.read_analyses(EXAMPLE)),
                  (spreadsheet, pandas.read_csv(spreadsheet)),
-                 (unknown, pandas.read_csv(unknown))]
+                 (unknown, pandas.read_csv(unknown)),
+                 (many, pandas.read_csv(many))]
         for source, analyses in cases:
             formula_path, activities_path = self.program_tables(source, 2, 12.5, 750)
             formula, activities = dovrel.evaluate_table(analyses, P=12.5, T=750, model_set=2)
