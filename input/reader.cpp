@@ -84,7 +84,8 @@ std::optional<std::string_view> LineReader::next() {
   if (line_number_ == 0 && line.starts_with(kByteOrderMark))
     line.remove_prefix(kByteOrderMark.size());
   ++line_number_;
-  if (!non_utf8_ && !is_valid_utf8(line)) non_utf8_ = true;
+  last_utf8_ = is_valid_utf8(line);
+  non_utf8_ = non_utf8_ || !last_utf8_;
   return line;
 }
 

@@ -45,6 +45,8 @@ class LineReader {
   // until the next call: one buffer serves every line.
   std::optional<std::string_view> next();
   std::size_t line_number() const { return line_number_; }
+  // The last line was valid UTF-8.
+  bool last_line_utf8() const { return last_utf8_; }
   // Some line so far was not valid UTF-8 (most likely Windows-1252 text).
   bool saw_non_utf8() const { return non_utf8_; }
 
@@ -52,6 +54,7 @@ class LineReader {
   std::istream& in_;
   std::string line_;
   std::size_t line_number_ = 0;
+  bool last_utf8_ = true;
   bool non_utf8_ = false;
 };
 

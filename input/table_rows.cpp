@@ -126,7 +126,7 @@ bool TableRows::fill_rows() {
       decimal_comma_ = delimiter != ',';
       delimiter_chosen_ = true;
     }
-    if (is_valid_utf8(*line)) {
+    if (lines_.last_line_utf8()) {
       feed(*line);
     } else {
       windows1252_ = true;

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <vector>
 
 namespace dovrel {
 
@@ -161,9 +160,11 @@ class TextInput::Buffer : public std::streambuf {
   // More raw bytes in pending_; false at the end of the source with nothing pending.
   bool fill_pending() {
     if (!pending_.empty() && !(utf16() && pending_.size() < 4)) return true;
-    std::vector<char> chunk(kChunk);
-    const std::streamsize got = source_.sgetn(chunk.data(), static_cast<std::streamsize>(kChunk));
-    if (got > 0) pending_.append(chunk.data(), static_cast<std::size_t>(got));
+    const std::size_t kept = pending_.size();
+    pending_.resize(kept + kChunk);
+    const std::streamsize got =
+        source_.sgetn(pending_.data() + kept, static_cast<std::streamsize>(kChunk));
+    pending_.resize(kept + static_cast<std::size_t>(std::max<std::streamsize>(got, 0)));
     return !pending_.empty();
   }
 

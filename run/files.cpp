@@ -127,6 +127,7 @@ class PendingOutput::Buffer : public std::streambuf {
 
   // Closes the descriptor; the errno of a failed close, or 0.
   int close_descriptor() {
+    if (descriptor_ < 0) return 0;  // closed before
     const int descriptor = descriptor_;
     descriptor_ = -1;
     return ::close(descriptor) == 0 ? 0 : errno;

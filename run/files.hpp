@@ -71,7 +71,7 @@ class PendingOutput {
   PendingOutput& operator=(const PendingOutput&) = delete;
 
   std::ostream& stream();
-  // Writes what is buffered and closes the file; throws RunError when either fails.
+  // Writes what is buffered and closes the file, once; throws RunError when either fails.
   void close();
 
   const std::filesystem::path& final_path() const { return final_; }

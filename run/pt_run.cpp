@@ -204,9 +204,8 @@ PtRunSummary run_pt_file(const ModelSet& set, const PtRunSettings& settings,
 
   const PtOutputPaths paths = pt_output_paths(input);
   const fs::path finals[] = {paths.report, paths.table, paths.end_members, paths.workbook};
-  for (const fs::path& removed : remove_stale_temporaries(finals))
-    add_warning(summary, hooks,
-                {input, 0, "removed " + removed.string() + ", left by an interrupted run"});
+  for (RunWarning& note : remove_stale_outputs(input, finals))
+    add_warning(summary, hooks, std::move(note));
   PendingOutput report(paths.report);
   PendingOutput table(paths.table);
   PendingOutput end_members(paths.end_members);
@@ -263,11 +262,10 @@ PtRunSummary run_pt_file(const ModelSet& set, const PtRunSettings& settings,
     write_workbook(workbook->temporary(),
                    {{"P-T", table_text.str()}, {"end-members", end_members_text.str()}});
   }
-  for (PendingOutput* output : outputs) output->close();
   if (workbook) outputs.push_back(&*workbook);
-  for (const std::string& problem : put_in_place(outputs, files))
-    add_warning(summary, hooks, {input, 0, problem});
-  for (const PendingOutput* output : outputs) summary.written.push_back(output->final_path());
+  PlacedOutputs placed = place_outputs(input, outputs, files);
+  for (RunWarning& warning : placed.warnings) add_warning(summary, hooks, std::move(warning));
+  summary.written = std::move(placed.written);
   return summary;
 }
 

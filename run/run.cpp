@@ -404,9 +404,7 @@ RunSummary run_file(const ModelSet& set, const RunSettings& settings, const fs::
   const OutputPaths paths = output_paths(input);
   const fs::path finals[] = {paths.report,         paths.table,         paths.equilith,
                              paths.formula_csv,    paths.activities_csv, paths.workbook};
-  std::vector<RunWarning> stale;
-  for (const fs::path& removed : remove_stale_temporaries(finals))
-    stale.push_back({input, 0, "removed " + removed.string() + ", left by an interrupted run"});
+  std::vector<RunWarning> stale = remove_stale_outputs(input, finals);
   PendingOutput report(paths.report);
   PendingOutput table(paths.table);
   PendingOutput equilith(paths.equilith);
@@ -449,12 +447,29 @@ RunSummary run_file(const ModelSet& set, const RunSettings& settings, const fs::
     write_workbook(workbook->temporary(), {{"formula", formula_text.str()},
                                            {"activities", activities_text.str()}});
   }
-  for (PendingOutput* output : outputs) output->close();
   if (workbook) outputs.push_back(&*workbook);
-  for (const std::string& problem : put_in_place(outputs, files))
-    add_warning(summary, hooks, {input, 0, problem});
-  for (const PendingOutput* output : outputs) summary.written.push_back(output->final_path());
+  PlacedOutputs placed = place_outputs(input, outputs, files);
+  for (RunWarning& warning : placed.warnings) add_warning(summary, hooks, std::move(warning));
+  summary.written = std::move(placed.written);
   return summary;
+}
+
+std::vector<RunWarning> remove_stale_outputs(const fs::path& input,
+                                             std::span<const fs::path> outputs) {
+  std::vector<RunWarning> notes;
+  for (const fs::path& removed : remove_stale_temporaries(outputs))
+    notes.push_back({input, 0, "removed " + removed.string() + ", left by an interrupted run"});
+  return notes;
+}
+
+PlacedOutputs place_outputs(const fs::path& input, std::span<PendingOutput* const> outputs,
+                            FileOperations& files) {
+  PlacedOutputs placed;
+  for (PendingOutput* output : outputs) output->close();
+  for (const std::string& problem : put_in_place(outputs, files))
+    placed.warnings.push_back({input, 0, problem});
+  for (const PendingOutput* output : outputs) placed.written.push_back(output->final_path());
+  return placed;
 }
 
 }  // namespace dovrel

@@ -9,6 +9,7 @@
 #include <functional>
 #include <istream>
 #include <optional>
+#include <span>
 #include <ostream>
 #include <stdexcept>
 #include <string>
@@ -178,6 +179,20 @@ struct OutputPaths {
 // The base name is the input path less the extension of its file name: /data/run.1/s.txt
 // gives /data/run.1/s_o.txt, /data/s.csv gives /data/s_o.txt and /data/s_formula.csv.
 OutputPaths output_paths(const std::filesystem::path& input);
+
+// Removes what runs killed before they could clean up left beside these outputs of `input`
+// (remove_stale_temporaries): a note for each file removed.
+std::vector<RunWarning> remove_stale_outputs(const std::filesystem::path& input,
+                                             std::span<const std::filesystem::path> outputs);
+
+// Closes the outputs of `input` and puts them into place as a set (put_in_place): what could not
+// be cleaned up afterwards as warnings, and the final paths in order.
+struct PlacedOutputs {
+  std::vector<RunWarning> warnings;
+  std::vector<std::filesystem::path> written;
+};
+PlacedOutputs place_outputs(const std::filesystem::path& input,
+                            std::span<PendingOutput* const> outputs, FileOperations& files);
 
 // Runs one analysis file. Every output is written beside its final name; only when all are
 // complete are they put into place together (see put_in_place), so a failed or cancelled run
