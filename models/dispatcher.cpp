@@ -1,7 +1,8 @@
 #include "models/dispatcher.hpp"
 
-#include <cfenv>
 #include <cmath>
+
+#include "models/checked_arithmetic.hpp"
 
 namespace dovrel {
 
@@ -14,9 +15,6 @@ void cut(std::string& text) {
 }
 
 void cut(std::string_view& text) { text = text.substr(0, kMaxText); }
-
-// The flags that mark undefined arithmetic of an evaluation.
-constexpr int kUndefined = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
 
 bool all_finite(const ModelResult& r) {
   for (double c : r.cats)
@@ -34,13 +32,9 @@ std::optional<ModelResult> evaluate_mineral(const ModelSet& set, Mineral mineral
                                             Console& console) {
   const Model model = set.models[mineral];
   if (model == nullptr) return std::nullopt;
-  // Clearing the flags costs far more than testing them (it rewrites the whole floating-point
-  // environment), and they are almost never set: clear only when a flag is up. The flags
-  // belong to the calling thread.
-  if (std::fetestexcept(kUndefined) != 0) std::feclearexcept(kUndefined);
+  clear_undefined_arithmetic();
   ModelResult result = model(wt, Evaluation{conditions, console});
-  const bool undefined = std::fetestexcept(kUndefined) != 0;
-  if (undefined || !all_finite(result)) return std::nullopt;
+  if (met_undefined_arithmetic() || !all_finite(result)) return std::nullopt;
   for (double w : wt)
     if (!std::isfinite(w)) return std::nullopt;
   cut(result.model_text);

@@ -1,4 +1,5 @@
-// Selects and runs the model of a mineral, trapping undefined arithmetic in one place.
+// Selects and runs the model of a mineral, deciding in one place whether it met undefined
+// arithmetic.
 #pragma once
 
 #include <optional>

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "models/checked_arithmetic.hpp"
+
 namespace dovrel {
 
 namespace {
@@ -16,7 +18,10 @@ double order_equation(const OrderTerms& t, double q) {
   const double g = (1 - t.mean_fraction) * (1 - f) - q / m1;
   const double h = t.mean_fraction - q / m2;
   const double r = 1 - f - g - h;
-  return m1 * m2 * kGasConstant * t.temperature_k * std::log((1 - g - f) * (1 - h) / (g * h)) +
+  // Outside the bracket where every proportion is positive the logarithm is undefined; the
+  // bisection's comparisons would hide the NaN, so it is noted.
+  const double ratio = checked_div((1 - g - f) * (1 - h), g * h);
+  return m1 * m2 * kGasConstant * t.temperature_k * checked_log(ratio) +
          t.ordering_enthalpy +
          ((m1 + m2) * t.w_fixed_ordered - m2 * t.w_fixed_poor - m1 * t.w_fixed_rich) * f +
          ((m1 + m2) * t.w_poor_ordered - m1 * t.w_poor_rich) * g +

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <numeric>
 
+#include "models/checked_arithmetic.hpp"
+
 namespace dovrel::shared {
 
 namespace {
@@ -160,12 +162,15 @@ void sodic_group(const AmphiboleSites& s, const AmphiboleConstants& k,
 
 double amphibole_ferric_factor(const OxideVector& c) {
   const double s = std::accumulate(c.begin(), c.end(), 0.0);
+  // A bound divided by zero would be dropped by min and max: checked, the sample is skipped.
   const double r4 = c[Ca] > 0.01 ? 2 / c[Ca] : 1;
-  const double upper = std::min({1.0, 16 / s, 8 / c[Si], 15 / (s - c[Na] - c[K]), r4});
-  const double r9 = 36 / (46 - c[Si] - c[Al] - c[Ti]);
-  const double w = 46 / (46 + c[Fe2]);  // every iron ferric
-  const double lower = std::max(
-      {w, 8 / (c[Si] + c[Al]), 15 / (s - c[K]), 13 / (s - c[Ca] - c[Na] - c[K]), r9});
+  const double upper = std::min({1.0, checked_div(16, s), checked_div(8, c[Si]),
+                                 checked_div(15, s - c[Na] - c[K]), r4});
+  const double r9 = checked_div(36, 46 - c[Si] - c[Al] - c[Ti]);
+  const double w = checked_div(46, 46 + c[Fe2]);  // every iron ferric
+  const double lower =
+      std::max({w, checked_div(8, c[Si] + c[Al]), checked_div(15, s - c[K]),
+                checked_div(13, s - c[Ca] - c[Na] - c[K]), r9});
   if (lower < 1 && w < upper) return (upper + lower) / 2;
   double f = r9;
   if (lower >= 1) f = 1;

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <cfenv>
 #include <cmath>
 
+#include "models/checked_arithmetic.hpp"
 #include "models/dispatcher.hpp"
 #include "support/fake_models.hpp"
 #include "support/recording_console.hpp"
@@ -47,12 +47,12 @@ TEST(Calcmineral, UndefinedArithmeticGivesNothing) {
 ModelResult hiding_model(OxideVector& wt, const Evaluation&) {
   ModelResult r;
   r.nend = 1;
-  const double ln = std::log(wt[SiO2] - 50);
+  const double ln = checked_log(wt[SiO2] - 50);
   r.ln_a[0] = std::isnan(ln) ? -30 : ln;
   return r;
 }
 
-TEST(Calcmineral, FlagsDecideWhateverWasRaisedBefore) {
+TEST(Calcmineral, HiddenUndefinedArithmeticDecidesWhateverWasNotedBefore) {
   ModelSet set{"fake", "Fake", "", {}};
   set.models[ol] = &hiding_model;
   RecordingConsole console;
@@ -60,24 +60,22 @@ TEST(Calcmineral, FlagsDecideWhateverWasRaisedBefore) {
   low[SiO2] = 40;
   high[SiO2] = 60;
   struct Case {
-    int raised_before;  // flags the caller left up
+    bool noted_before;  // undefined arithmetic the thread met before this evaluation
     OxideVector* wt;
     bool evaluated;
   };
   const Case cases[] = {
-      {0, &low, false},  // the hidden log(-10) still fails the evaluation
-      {0, &high, true},
-      {FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW, &high, true},  // a caller's 1/0 does not count
-      {FE_ALL_EXCEPT, &high, true},
-      {FE_INVALID, &low, false},
+      {false, &low, false},  // the hidden log(-10) still fails the evaluation
+      {false, &high, true},
+      {true, &high, true},  // an earlier evaluation's fault does not count
+      {true, &low, false},
   };
   for (const Case& c : cases) {
-    std::feclearexcept(FE_ALL_EXCEPT);
-    std::feraiseexcept(c.raised_before);
+    clear_undefined_arithmetic();
+    if (c.noted_before) note_undefined_arithmetic();
     EXPECT_EQ(evaluate_mineral(set, ol, *c.wt, Conditions{}, console).has_value(), c.evaluated)
-        << "flags " << c.raised_before << ", SiO2 " << (*c.wt)[SiO2];
+        << "noted before " << c.noted_before << ", SiO2 " << (*c.wt)[SiO2];
   }
-  std::feclearexcept(FE_ALL_EXCEPT);
 }
 
 TEST(Calcmineral, CutsTextsTo80Characters) {
