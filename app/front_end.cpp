@@ -1,9 +1,10 @@
 #include "app/front_end.hpp"
 
-#include <charconv>
 #include <cmath>
 #include <iostream>
 #include <unistd.h>
+
+#include "input/parse_double.hpp"
 
 namespace dovrel {
 
@@ -15,7 +16,7 @@ std::optional<double> parse_number(std::string_view text) {
   const char* last = first + plain.size();
   if (first != last && *first == '+') ++first;
   double value = 0;
-  const auto [end, error] = std::from_chars(first, last, value, std::chars_format::fixed);
+  const auto [end, error] = parse_double(first, last, value, std::chars_format::fixed);
   if (error != std::errc() || end != last || first == last || !std::isfinite(value))
     return std::nullopt;
   return value;

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
-#include <charconv>
 #include <cmath>
 #include <fmt/format.h>
 
 #include "input/input_error.hpp"
+#include "input/parse_double.hpp"
 #include "input/table_rows.hpp"
 
 namespace dovrel {
@@ -48,7 +48,7 @@ std::optional<double> plain_number(std::string_view text, bool decimal_comma) {
   const char* first = s.data();
   const char* last = first + s.size();
   double value = 0;
-  const auto [end, error] = std::from_chars(first, last, value);
+  const auto [end, error] = parse_double(first, last, value);
   if (first == last || error != std::errc() || end != last || !std::isfinite(value))
     return std::nullopt;
   return value;

@@ -1,7 +1,6 @@
 #include "output/fields.hpp"
 
 #include <array>
-#include <bit>
 #include <cmath>
 #include <cstdint>
 
@@ -55,7 +54,7 @@ char* put_digits(char* last, std::uint64_t& value, int count) {
 // |v| < 1e9: a double is m · 2^e with an integer m below 2^53 and here e < 0, so
 // |v| · 10^d = m · 10^d / 2^-e, where m · 10^d stays below 2^83 and is exact in 128 bits.
 std::uint64_t scaled_rounded(double v, int decimals) {
-  const auto bits = std::bit_cast<std::uint64_t>(v);
+  const auto bits = __builtin_bit_cast(std::uint64_t, v);
   const auto biased_exponent = static_cast<int>((bits >> 52) & 0x7FF);
   std::uint64_t mantissa = bits & ((std::uint64_t{1} << 52) - 1);
   int exponent = -1074;  // subnormal

@@ -3,10 +3,10 @@
 #include <xlsxwriter.h>
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <sstream>
 
+#include "input/parse_double.hpp"
 #include "input/table_rows.hpp"
 #include "run/files.hpp"
 
@@ -22,7 +22,7 @@ std::optional<double> number_in(const std::string& cell) {
   if (cell.empty()) return std::nullopt;
   double value = 0;
   const char* last = cell.data() + cell.size();
-  const auto [end, error] = std::from_chars(cell.data(), last, value);
+  const auto [end, error] = parse_double(cell.data(), last, value);
   if (error != std::errc() || end != last || !std::isfinite(value)) return std::nullopt;
   return value;
 }

@@ -18,11 +18,17 @@ namespace dovrel {
 inline constexpr std::size_t kBatchItems = 64;       // items handed to a thread at once
 inline constexpr std::size_t kBatchesPerThread = 4;  // batches read ahead per thread
 
-// The number of threads that `jobs` asks for: 0 means one per core.
+// The number of threads that `jobs` asks for: 0 means one per core. One where the build has no
+// threads (WebAssembly without pthreads), where starting a thread fails.
 inline unsigned thread_count(unsigned jobs) {
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+  static_cast<void>(jobs);
+  return 1;
+#else
   if (jobs != 0) return jobs;
   const unsigned cores = std::thread::hardware_concurrency();
   return cores != 0 ? cores : 1;
+#endif
 }
 
 // Calls `read()` until it gives nothing, `work(item)` for every item, and `write(item, result)`

@@ -3,11 +3,11 @@
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <iterator>
 #include <stdexcept>
 
+#include "input/parse_double.hpp"
 #include "thermo/embedded_data.hpp"
 
 namespace dovrel::thermo {
@@ -56,7 +56,7 @@ std::vector<Line> lines_of(std::string_view text, bool skip_comments) {
 
 std::optional<double> number(std::string_view field) {
   double value = 0;
-  const auto [end, error] = std::from_chars(field.data(), field.data() + field.size(), value);
+  const auto [end, error] = parse_double(field.data(), field.data() + field.size(), value);
   if (error != std::errc() || end != field.data() + field.size()) return std::nullopt;
   return value;
 }

@@ -10,7 +10,7 @@
 
 #include <qcustomplot.h>
 
-#include "app/window/plot_data.hpp"
+#include "run/plot_data.hpp"
 
 class QCheckBox;
 class QComboBox;

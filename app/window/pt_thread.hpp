@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/window/pt_diagram.hpp"
+#include "pt/diagram.hpp"
 #include "run/pt_run.hpp"
 
 class QObject;

@@ -33,7 +33,7 @@
 
 #include "app/window/file_names.hpp"
 #include "app/window/palette.hpp"
-#include "app/window/pt_form.hpp"
+#include "run/pt_form.hpp"
 
 namespace dovrel {
 

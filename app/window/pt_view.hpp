@@ -10,7 +10,7 @@
 #include <QString>
 #include <QWidget>
 
-#include "app/window/pt_diagram.hpp"
+#include "pt/diagram.hpp"
 #include "app/window/pt_thread.hpp"
 #include "app/window/run_thread.hpp"
 #include "output/pt_outputs.hpp"

@@ -10,25 +10,14 @@
 #include <string>
 #include <vector>
 
-#include "app/window/plot_data.hpp"
+#include "run/plot_data.hpp"
+#include "run/pt_form.hpp"
 #include "run/run.hpp"
 
 class QObject;
 class QThread;
 
 namespace dovrel {
-
-// A sample of the run as the P–T tab lists it.
-struct RunSample {
-  SampleRecord record;
-  std::string mineral;  // the mineral's code; the code as written where it names none
-  bool needs_h2o = false;  // its model asks for H2O as a pure phase
-  bool needs_co2 = false;
-};
-
-// The samples a run keeps for the P–T tab: an assemblage is a few phases, and a run of a
-// million samples must not hold a copy of each.
-inline constexpr std::size_t kKeptSamples = 2000;
 
 struct RunOutcome {
   std::optional<RunSummary> summary;  // when the run completed

@@ -26,7 +26,7 @@
 
 #include "app/window/file_names.hpp"
 #include "app/window/main_window.hpp"
-#include "app/window/plot_data.hpp"
+#include "run/plot_data.hpp"
 #include "app/window/plot_view.hpp"
 #include "app/window/pt_view.hpp"
 #include "app/window/words.hpp"

@@ -1,4 +1,4 @@
-#include "app/window/pt_diagram.hpp"
+#include "pt/diagram.hpp"
 
 #include <algorithm>
 #include <cmath>

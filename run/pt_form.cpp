@@ -1,4 +1,4 @@
-#include "app/window/pt_form.hpp"
+#include "run/pt_form.hpp"
 
 #include <algorithm>
 #include <map>

@@ -1,5 +1,5 @@
-// What the controls of the P–T tab ask for, as typed, and the settings of the command line's
-// P–T run they stand for. No Qt in it.
+// What the P–T controls of the window and the page ask for, as typed, and the settings of the
+// command line's P–T run they stand for.
 #pragma once
 
 #include <optional>
@@ -8,10 +8,22 @@
 #include <variant>
 #include <vector>
 
-#include "app/window/run_thread.hpp"
+#include "input/reader.hpp"
 #include "run/pt_run.hpp"
 
 namespace dovrel {
+
+// A sample of the run as the P–T controls list it.
+struct RunSample {
+  SampleRecord record;
+  std::string mineral;  // the mineral's code; the code as written where it names none
+  bool needs_h2o = false;  // its model asks for H2O as a pure phase
+  bool needs_co2 = false;
+};
+
+// The samples a run keeps for the P–T controls: an assemblage is a few phases, and a run of a
+// million samples must not hold a copy of each.
+inline constexpr std::size_t kKeptSamples = 2000;
 
 // The pure phases that have a box of their own, in the order the boxes show them.
 inline constexpr std::string_view kPurePhaseBoxes[] = {"q",  "ky",  "sill", "and",

@@ -1,4 +1,4 @@
-#include "app/window/plot_data.hpp"
+#include "run/plot_data.hpp"
 
 #include <algorithm>
 
