@@ -84,6 +84,8 @@ for (const program of ['dovrel62', 'dovrel2'])
 for (const input of inputs.filter((f) => /metapelite/.test(basename(f))))
   for (const pt of [[], ['-P', '8', '-T', '600'], ['--at-T', '650']])
     cases.push(['dovrel62', input, ['--pt', ...pt]]);
+// Threads asked for where there are none: the run takes one.
+cases.push(['dovrel62', join(examples, 'analyses.txt'), ['-j', '2', '--csv']]);
 // The exit status of a bad usage and of impossible conditions.
 cases.push(['dovrel62', join(examples, 'analyses.txt'), ['-T', '-300']]);
 cases.push(['dovrel2', join(examples, 'analyses.txt'), ['-P', 'x']]);
