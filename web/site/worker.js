@@ -11,8 +11,22 @@ const PROGRESS_INTERVAL_MS = 100;
 let modulePromise = null;
 
 function loadModule() {
-  if (!modulePromise) modulePromise = createDovrel();
+  if (!modulePromise) modulePromise = createDovrel().then(growFilesByDoubling);
   return modulePromise;
+}
+
+// The module's in-memory file system grows a file past 1 MB by an eighth at a time, copying it
+// each time: the report of a large run was copied some thirty times, a sixth of the run's time.
+// Doubling copies it a few times.
+function growFilesByDoubling(mod) {
+  mod.FS.filesystems.MEMFS.expandFileStorage = (node, capacity) => {
+    const previous = node.contents ? node.contents.length : 0;
+    if (previous >= capacity) return;
+    const old = node.contents;
+    node.contents = new Uint8Array(Math.max(capacity, previous * 2, 256));
+    if (node.usedBytes > 0) node.contents.set(old.subarray(0, node.usedBytes), 0);
+  };
+  return mod;
 }
 
 function emptyInputDir(mod) {
