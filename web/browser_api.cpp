@@ -20,6 +20,7 @@
 #include "app/front_end.hpp"
 #include "run/pt_form.hpp"
 #include "input/minerals.hpp"
+#include "input/text_input.hpp"
 #include "output/pt_outputs.hpp"
 #include "pt/diagram.hpp"
 #include "run/plot_data.hpp"
@@ -58,8 +59,12 @@ val array_of(const Items& items, Convert convert) {
   return array;
 }
 
+// Text for JavaScript: names and messages carry the bytes of the file they come from; those
+// that are not UTF-8 are read as Windows-1252, as the CSV tables read them.
+val text(std::string_view bytes) { return val(as_utf8(bytes)); }
+
 val strings(const std::vector<std::string>& items) {
-  return array_of(items, [](const std::string& s) { return val(s); });
+  return array_of(items, [](const std::string& s) { return text(s); });
 }
 
 std::string text_of(const val& options, const char* name) {
@@ -91,7 +96,7 @@ val plot_of(const std::vector<PlotSample>& samples, const std::vector<std::size_
     const PlotSample& sample = samples[i];
     val point = val::object();
     point.set("mineral", std::string(kMineralCodes[sample.mineral]));
-    point.set("sample", sample.name);
+    point.set("sample", text(sample.name));
     point.set("line", lines[i]);
     point.set("endMembers", array_of(sample.end_members, [](const EndMemberValue& e) {
       val item = val::object();
@@ -128,7 +133,7 @@ val run(val options) {
   answer.set("plot", val::array());
   const auto fail = [&](int status, const std::string& message) {
     answer.set("status", status);
-    answer.set("message", message);
+    answer.set("message", text(message));
     return answer;
   };
   last_run = {};
@@ -162,7 +167,7 @@ val run(val options) {
                   static_cast<double>(progress.samples_done));
     };
   hooks.warning = [&](const RunWarning& warning) {
-    warnings.call<void>("push", warning_text(warning));
+    warnings.call<void>("push", text(warning_text(warning)));
   };
   hooks.sample = [&](const SampleOutcome& sample) {
     auto point = plot_sample(sample);
@@ -182,15 +187,15 @@ val run(val options) {
   } catch (const std::exception& error) {
     return fail(kExitFailed, error.what());
   }
-  for (const std::string& line : summary.console_lines) warnings.call<void>("push", line);
+  for (const std::string& line : summary.console_lines) warnings.call<void>("push", text(line));
   answer.set("status", kExitOk);
   answer.set("message", summary_line(summary));
   answer.set("samples", summary.evaluated);
   answer.set("skipped", array_of(summary.skipped_samples, [](const SkippedSample& skipped) {
     val item = val::object();
     item.set("line", skipped.line);
-    item.set("sample", skipped.name);
-    item.set("reason", skipped.reason);
+    item.set("sample", text(skipped.name));
+    item.set("reason", text(skipped.reason));
     return item;
   }));
   answer.set("outputs", array_of(summary.written, [](const std::filesystem::path& path) {
@@ -215,9 +220,10 @@ val pt_choices() {
     val item = val::object();
     item.set("id", id);
     item.set("mineral", sample.mineral);
-    item.set("sample", sample.record.name);
+    item.set("sample", text(sample.record.name));
     item.set("line", sample.record.line);
-    item.set("assemblage", sample.record.assemblage ? val(*sample.record.assemblage) : val::null());
+    item.set("assemblage",
+             sample.record.assemblage ? text(*sample.record.assemblage) : val::null());
     samples.call<void>("push", item);
   }
   answer.set("samples", samples);
@@ -274,7 +280,7 @@ val average_pt(val request) {
   answer.set("diagram", val::null());
   answer.set("outputs", val::array());
   const auto fail = [&](const std::string& error) {
-    answer.set("error", error);
+    answer.set("error", text(error));
     return answer;
   };
   if (last_run.set == nullptr || last_run.set->name != "62")
@@ -374,7 +380,7 @@ val average_pt(val request) {
     answer.set("ok", true);
     answer.set("error", "");
     answer.set("result", result);
-    answer.set("reportText", report.str());
+    answer.set("reportText", text(report.str()));
     answer.set("diagram", diagram ? diagram_of(*diagram, r) : val::null());
     answer.set("outputs", strings({paths.report.string(), paths.table.string(),
                                    paths.end_members.string()}));

@@ -13,6 +13,11 @@ const Plots = (() => {
   const FONT = { family: 'system-ui, -apple-system, "Segoe UI", Roboto, "DejaVu Sans", sans-serif', size: 13 };
   const CONFIG = { responsive: true, displaylogo: false, modeBarButtonsToRemove: ['toImage', 'sendDataToCloud', 'select2d', 'lasso2d'] };
 
+  // Plotly reads tags and entities in its texts; names from a file are shown as written.
+  function plain(text) {
+    return String(text).replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;');
+  }
+
   function colour(i) {
     return COLOURS[i % COLOURS.length];
   }
@@ -49,7 +54,7 @@ const Plots = (() => {
   function drawSamples(element, samples, quantity, logScale, title) {
     const field = quantity === 'activities' ? 'endMembers' : 'cations';
     const x = samples.map((_, i) => i + 1);
-    const hover = samples.map((s) => s.sample + ' (line ' + s.line + ')');
+    const hover = samples.map((s) => plain(s.sample) + ' (line ' + s.line + ')');
     const traceType = samples.length > WEBGL_FROM_POINTS ? 'scattergl' : 'scatter';
     const traces = [];
     namesInOrder(samples, field).forEach((name, i) => {
@@ -81,14 +86,14 @@ const Plots = (() => {
     });
     const named = samples.length <= NAMED_TICKS_UP_TO;
     const layout = {
-      title: { text: title, font: { size: 15 } },
+      title: { text: plain(title), font: { size: 15 } },
       font: FONT,
       margin: { l: 70, r: 20, t: 60, b: named ? 110 : 60 },
       xaxis: {
         title: { text: 'Sample, in input order' },
         tickmode: named ? 'array' : 'auto',
         tickvals: named ? x : undefined,
-        ticktext: named ? samples.map((s) => s.sample) : undefined,
+        ticktext: named ? samples.map((s) => plain(s.sample)) : undefined,
         tickangle: named ? -45 : 0,
         zeroline: false,
         showgrid: true,

@@ -128,15 +128,19 @@ try {
   check(ptReportText.includes('  P = 5.72 +- 0.35 kbar\n  T = 652.8 +- 11.1 degC'), 'the P–T report text is shown');
   await page.locator('#pt-section').screenshot({ path: path.join(screenshots, 'web-page-pt.png') });
 
-  // A Windows-1252 file under a name outside ASCII: its bytes reach the core unchanged.
+  // A Windows-1252 file under a name outside ASCII: its bytes reach the core unchanged; a sample
+  // name with tags is shown as written, not read as markup by the plot.
   const latinDir = mkdtempSync(path.join(tmpdir(), 'dovrel-latin-'));
   try {
     const latin = path.join(latinDir, 'Schiefer-Müller.txt');
-    const text = readFileSync(analyses, 'latin1').replace('GrtExample1', 'Grt-\u00e9chantillon');
+    const text = readFileSync(analyses, 'latin1').replace('GrtExample1', 'Grt-\u00e9chantillon<i>1</i>');
     writeFileSync(latin, Buffer.from(text, 'latin1'));
     check(await runThroughPage(page, latin, { P: '6', T: '650', csv: true }) === 'done', 'a Windows-1252 file runs');
     compareOutputs(await downloadAll(page, '#downloads'), runNative(latin, ['-P', '6', '-T', '650', '--csv']), 'Windows-1252');
     check((await page.textContent('#report')).includes('Grt-\u00e9chantillon'), 'its report shows the name as written');
+    await page.selectOption('#plot-mineral', 'g');
+    const ticks = await page.$$eval('.xtick text', (texts) => texts.map((t) => t.textContent));
+    check(ticks.includes('Grt-\u00e9chantillon<i>1</i>'), `its plot shows the name as written, tags too (${ticks.join(', ')})`);
   } finally {
     rmSync(latinDir, { recursive: true, force: true });
   }
