@@ -52,10 +52,4 @@ inline double checked_div(double numerator, double denominator) {
   return y;
 }
 
-// A result that must be finite: notes it where it is not.
-inline double checked(double x) {
-  if (!std::isfinite(x)) note_undefined_arithmetic();
-  return x;
-}
-
 }  // namespace dovrel
